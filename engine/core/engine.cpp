@@ -1,0 +1,583 @@
+#include "engine/core/engine.hpp"
+
+#include "engine/core/data.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+
+#include <algorithm>
+
+namespace sky {
+
+namespace {
+Engine* current = nullptr;
+constexpr int kUpdate = 0, kFixed = 1, kLate = 2;
+constexpr std::uint32_t kListBits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
+} // namespace
+
+Engine* Engine::Current() { return current; }
+
+Engine::Engine() {
+    previous_ = current;
+    current = this;
+}
+
+Engine::~Engine() {
+    Engine* saved = current;
+    current = this;
+    auto roots = std::move(roots_);
+    roots_.clear();
+    for (auto& r : roots) {
+        roots_.push_back(std::move(r));
+        Kill(roots_.back().get());
+    }
+    FlushGraveyard();
+    systems_.clear();
+    current = saved == this ? previous_ : saved;
+}
+
+// ---- registry of live objects ---------------------------------------------------------------------
+
+void Engine::Register(Object* o) { byId_[o->InstanceId()] = o; }
+void Engine::Unregister(Object* o) { byId_.erase(o->InstanceId()); }
+
+Object* Engine::FindByInstanceId(std::uint64_t id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+// ---- creation and hierarchy -----------------------------------------------------------------------
+
+GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
+    std::unique_ptr<GameObject> go(new GameObject(this, std::move(name)));
+    GameObject* raw = go.get();
+    Adopt(std::move(go), parent);
+    return raw;
+}
+
+void Engine::Adopt(std::unique_ptr<GameObject> go, GameObject* parent) {
+    GameObject* raw = go.get();
+    raw->parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(go));
+    else roots_.push_back(std::move(go));
+    raw->transform_.Changed();
+    bool worldNow = parent ? parent->inWorld_ : true;
+    if (worldNow && !raw->inWorld_) {
+        // Joining the world: every object of the subtree becomes findable before any Awake runs.
+        std::function<void(GameObject*)> join = [&](GameObject* g) {
+            g->inWorld_ = true;
+            Register(g);
+            for (auto& c : g->components_) Register(c.get());
+            for (auto& ch : g->children_) join(ch.get());
+        };
+        join(raw);
+    }
+    if (raw->inWorld_) raw->RecomputeActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+std::unique_ptr<GameObject> Engine::Detach(GameObject* go) {
+    auto& list = go->parent_ ? go->parent_->children_ : roots_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == go) {
+            auto owned = std::move(*it);
+            list.erase(it);
+            go->parent_ = nullptr;
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    go->Root()->persistent_ = true;
+}
+
+// ---- component activation -------------------------------------------------------------------------
+
+void Engine::ComponentAdded(Component* c) {
+    Register(c);
+    GameObject* go = c->gameObject_;
+    if (!go->activeInHierarchy_) return; // Awake waits for the first activation
+    c->awoken_ = true;
+    c->Awake();
+    if (c->IsAlive() && c->enabled_ && go->activeInHierarchy_) Activate(c);
+}
+
+void Engine::ComponentEnabledChanged(Component* c) {
+    if (!c->IsAlive() || !c->gameObject_->activeInHierarchy_ || !c->awoken_) return;
+    if (c->enabled_) Activate(c);
+    else Deactivate(c, false);
+}
+
+void Engine::Awaken(GameObject* go) {
+    for (std::size_t i = 0; i < go->components_.size(); ++i) {
+        Component* c = go->components_[i].get();
+        if (!c->IsAlive()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (!go->activeInHierarchy_) return; // Awake switched the object off again
+        if (c->IsAlive() && c->enabled_) Activate(c);
+    }
+}
+
+void Engine::Activate(Component* c) {
+    if (c->live_) return;
+    c->live_ = true;
+    std::uint32_t hooks = c->type_->hooks;
+    for (int l = 0; l < 3; ++l) {
+        if (hooks & kListBits[l]) {
+            c->hookIndex_[l] = static_cast<int>(hookLists_[l].size());
+            hookLists_[l].push_back(c);
+        }
+    }
+    if (!c->started_) {
+        if (hooks & kHookStart) {
+            if (!c->startQueued_) {
+                c->startQueued_ = true;
+                pendingStart_.push_back(c);
+            }
+        } else {
+            c->started_ = true;
+        }
+    }
+    c->OnEnable();
+}
+
+void Engine::Deactivate(Component* c, bool stopRoutines) {
+    if (stopRoutines) c->StopAllRoutines();
+    if (!c->live_) return;
+    c->live_ = false;
+    for (int l = 0; l < 3; ++l) {
+        if (c->hookIndex_[l] >= 0) {
+            hookLists_[l][c->hookIndex_[l]] = nullptr;
+            c->hookIndex_[l] = -1;
+            hookDirty_[l] = true;
+        }
+    }
+    c->OnDisable();
+}
+
+std::size_t Engine::LiveComponentCount(std::uint32_t hook) const {
+    for (int l = 0; l < 3; ++l)
+        if (kListBits[l] == hook)
+            return std::count_if(hookLists_[l].begin(), hookLists_[l].end(), [](Component* c) { return c; });
+    return 0;
+}
+
+void Engine::Compact(int l) {
+    if (!hookDirty_[l]) return;
+    auto& list = hookLists_[l];
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < list.size(); ++r) {
+        if (!list[r]) continue;
+        list[w] = list[r];
+        list[w]->hookIndex_[l] = static_cast<int>(w);
+        ++w;
+    }
+    list.resize(w);
+    hookDirty_[l] = false;
+}
+
+template <class F> void Engine::CallHook(int l, F&& fn) {
+    // Components added during this pass wait for the next one (they have not started yet).
+    std::size_t n = hookLists_[l].size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = hookLists_[l][i];
+        if (c && c->started_) fn(c);
+    }
+    Compact(l);
+}
+
+void Engine::RunStarts() {
+    for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
+        auto list = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (Component* c : list) {
+            // A queued component may have died; its memory is still in the graveyard until frame end.
+            if (!c->IsAlive()) continue;
+            c->startQueued_ = false;
+            if (c->started_) continue;
+            if (!c->live_) { // disabled before its first frame: start when enabled again
+                continue;
+            }
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+// ---- destruction ----------------------------------------------------------------------------------
+
+void Engine::Destroy(Object* o, float delay) {
+    if (!o || !o->IsAlive()) return;
+    delayed_.push_back({o->Life(), clock_.gameTime + std::max(0.0f, delay)});
+}
+
+void Engine::DestroyImmediate(Object* o) {
+    if (!o || !o->IsAlive()) return;
+    if (auto* go = dynamic_cast<GameObject*>(o)) Kill(go);
+    else if (auto* c = dynamic_cast<Component*>(o)) KillComponent(c);
+}
+
+void Engine::KillComponent(Component* c) {
+    GameObject* go = c->gameObject_;
+    Deactivate(c, true);
+    c->StopAllRoutines();
+    if (c->awoken_) c->OnDestroy();
+    if (!c->IsAlive()) return;
+    c->Kill();
+    Unregister(c);
+    // Take it out of its object's list now; it lives on in the graveyard until the frame ends, so a
+    // component that destroyed itself can still return from the call it is in.
+    for (auto it = go->components_.begin(); it != go->components_.end(); ++it) {
+        if (it->get() == c) {
+            graveyardComponents_.push_back(std::move(*it));
+            go->components_.erase(it);
+            break;
+        }
+    }
+}
+
+void Engine::Kill(GameObject* go) {
+    if (go->destroying_) return;
+    std::vector<GameObject*> subtree;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        g->destroying_ = true;
+        subtree.push_back(g);
+        for (auto& ch : g->children_) collect(ch.get());
+    };
+    collect(go);
+    // First every component stops (OnDisable), then each is destroyed (OnDestroy).
+    for (GameObject* g : subtree) {
+        g->activeInHierarchy_ = false;
+        for (std::size_t i = 0; i < g->components_.size(); ++i) Deactivate(g->components_[i].get(), true);
+    }
+    for (auto& s : systems_)
+        for (GameObject* g : subtree) s->OnObjectDestroyed(g);
+    for (GameObject* g : subtree) {
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (!c->IsAlive()) continue;
+            c->StopAllRoutines();
+            if (c->awoken_) c->OnDestroy();
+            c->Kill();
+            Unregister(c);
+        }
+    }
+    for (GameObject* g : subtree) {
+        g->Kill();
+        Unregister(g);
+        g->inWorld_ = false;
+    }
+    if (auto owned = Detach(go)) graveyardObjects_.push_back(std::move(owned));
+}
+
+void Engine::FlushDestroy(bool all) {
+    if (delayed_.empty()) return;
+    auto list = std::move(delayed_);
+    delayed_.clear();
+    for (auto& d : list) {
+        if (!d.target->target) continue;
+        if (all || d.at <= clock_.gameTime + 1e-9) DestroyImmediate(d.target->target);
+        else delayed_.push_back(d);
+    }
+}
+
+void Engine::FlushGraveyard() {
+    // Freeing may run destructors that destroy more; loop until nothing is left.
+    while (!graveyardObjects_.empty() || !graveyardComponents_.empty()) {
+        auto objs = std::move(graveyardObjects_);
+        auto comps = std::move(graveyardComponents_);
+        graveyardObjects_.clear();
+        graveyardComponents_.clear();
+        comps.clear();
+        objs.clear();
+    }
+}
+
+// ---- lookups --------------------------------------------------------------------------------------
+
+void Engine::ForEachObject(const std::function<void(GameObject*)>& fn, bool includeInactive) const {
+    std::function<void(GameObject*)> walk = [&](GameObject* g) {
+        if (!g->IsAlive()) return;
+        if (!includeInactive && !g->activeInHierarchy_) return;
+        fn(g);
+        for (std::size_t i = 0; i < g->children_.size(); ++i) walk(g->children_[i].get());
+    };
+    for (std::size_t i = 0; i < roots_.size(); ++i) walk(roots_[i].get());
+}
+
+GameObject* Engine::Find(std::string_view nameOrPath) const {
+    auto slash = nameOrPath.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view rootName = nameOrPath.substr(0, slash);
+        for (auto& r : roots_) {
+            if (r->IsAlive() && r->activeInHierarchy_ && r->name_ == rootName) {
+                GameObject* g = r->Find(nameOrPath.substr(slash + 1));
+                if (g && g->activeInHierarchy_) return g;
+            }
+        }
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    ForEachObject(
+        [&](GameObject* g) {
+            if (!found && g->name_ == nameOrPath) found = g;
+        },
+        false);
+    return found;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachObject(
+        [&](GameObject* g) {
+            if (!found && g->tag_ == tag) found = g;
+        },
+        false);
+    return found;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject(
+        [&](GameObject* g) {
+            if (g->tag_ == tag) out.push_back(g);
+        },
+        false);
+    return out;
+}
+
+// ---- templates ------------------------------------------------------------------------------------
+
+GameObject* Engine::Instantiate(const std::string& templateName, GameObject* parent) {
+    DataLoader loader(*this);
+    auto go = loader.LoadTemplateByName(templateName);
+    if (!go) return nullptr;
+    GameObject* raw = go.get();
+    Adopt(std::move(go), parent);
+    return raw;
+}
+
+GameObject* Engine::Instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
+                                GameObject* parent) {
+    DataLoader loader(*this);
+    auto go = loader.LoadTemplateByName(templateName);
+    if (!go) return nullptr;
+    GameObject* raw = go.get();
+    // Placed before it joins the world, so its Awake already sees where it stands.
+    raw->transform_.localPosition_ = position;
+    raw->transform_.localRotation_ = rotation;
+    Adopt(std::move(go), nullptr);
+    if (parent) raw->SetParent(parent, true);
+    return raw;
+}
+
+GameObject* Engine::InstantiateJson(const Json& data, const std::string& sourceName, GameObject* parent) {
+    DataLoader loader(*this);
+    auto go = loader.LoadTemplate(data, sourceName);
+    if (!go) return nullptr;
+    GameObject* raw = go.get();
+    Adopt(std::move(go), parent);
+    return raw;
+}
+
+GameObject* Engine::Instantiate(GameObject* original, GameObject* parent) {
+    if (!original || !original->IsAlive()) return nullptr;
+    DataLoader loader(*this);
+    auto go = loader.Clone(original);
+    if (!go) return nullptr;
+    GameObject* raw = go.get();
+    if (parent) Adopt(std::move(go), parent);
+    else {
+        // Same world place as the original, like a copy made beside it.
+        Vec3 p = original->transform_.Position();
+        Quat q = original->transform_.Rotation();
+        raw->transform_.localPosition_ = p;
+        raw->transform_.localRotation_ = q;
+        raw->transform_.localScale_ = original->transform_.LossyScale();
+        Adopt(std::move(go), nullptr);
+    }
+    return raw;
+}
+
+// ---- scenes ---------------------------------------------------------------------------------------
+
+void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    DataLoader loader(*this);
+    std::vector<std::unique_ptr<GameObject>> staged;
+    if (!loader.LoadSceneByName(name, staged)) return false;
+    return InstallScene(std::move(staged), name);
+}
+
+bool Engine::LoadSceneFromJson(const Json& data, const std::string& name) {
+    DataLoader loader(*this);
+    std::vector<std::unique_ptr<GameObject>> staged;
+    if (!loader.LoadScene(data, name, staged)) return false;
+    return InstallScene(std::move(staged), name);
+}
+
+std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->name = name;
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+bool Engine::InstallScene(std::vector<std::unique_ptr<GameObject>> staged, const std::string& name) {
+    // The old scene goes first (everything that is not persistent), then the new one joins.
+    std::vector<GameObject*> old;
+    for (auto& r : roots_)
+        if (!r->persistent_) old.push_back(r.get());
+    for (GameObject* g : old)
+        if (g->IsAlive()) Kill(g);
+    sceneName_ = name;
+    for (auto& g : staged) Adopt(std::move(g), nullptr);
+    for (auto& s : systems_) s->OnSceneLoaded(name);
+    auto callbacks = sceneLoaded_;
+    for (auto& [id, fn] : callbacks) fn(name);
+    return true;
+}
+
+void Engine::SwitchScene(const std::string& name) {
+    if (!LoadSceneNow(name)) Log::Error("scene \"" + name + "\" was not loaded; the scene \"" + sceneName_ + "\" stays");
+}
+
+int Engine::OnSceneLoaded(std::function<void(const std::string&)> fn) {
+    int id = nextCallbackId_++;
+    sceneLoaded_[id] = std::move(fn);
+    return id;
+}
+void Engine::RemoveSceneLoaded(int id) { sceneLoaded_.erase(id); }
+
+int Engine::OnAfterPhysicsStep(std::function<void()> fn) {
+    int id = nextCallbackId_++;
+    afterPhysics_[id] = std::move(fn);
+    return id;
+}
+
+// ---- the frame ------------------------------------------------------------------------------------
+
+void Engine::RunPhysicsStep() {
+    clock_.inFixedStep = true;
+    clock_.fixedTime += clock_.fixedDeltaTime;
+    CallHook(kFixed, [](Component* c) { c->FixedUpdate(); });
+    routines_.RunFixedStep();
+    for (auto& s : systems_) s->PhysicsStep(clock_.fixedDeltaTime);
+    clock_.fixedStepCount++;
+    for (auto& [id, fn] : afterPhysics_) fn();
+    clock_.inFixedStep = false;
+}
+
+void Engine::Frame(float dt) {
+    Engine* saved = current;
+    current = this;
+    clock_.unscaledDeltaTime = dt;
+    clock_.unscaledTime += dt;
+    clock_.deltaTime = std::min(dt, clock_.maximumDeltaTime) * clock_.timeScale;
+    clock_.gameTime += clock_.deltaTime;
+
+    // 1. input
+    input_.Deliver(clock_.unscaledTime);
+    for (auto& s : systems_) s->OnInput();
+
+    // 2. physics steps
+    RunStarts();
+    clock_.accumulator += clock_.deltaTime;
+    while (clock_.accumulator >= clock_.fixedDeltaTime - 1e-7) {
+        clock_.accumulator -= clock_.fixedDeltaTime;
+        RunPhysicsStep();
+    }
+    if (clock_.accumulator < 0) clock_.accumulator = 0;
+
+    // 3. first frames, every frame, routines, systems
+    RunStarts();
+    CallHook(kUpdate, [](Component* c) { c->Update(); });
+    routines_.RunUpdate(clock_.gameTime, clock_.unscaledTime);
+    for (auto& s : systems_) s->Update(clock_.deltaTime);
+
+    // 4. after the frame
+    CallHook(kLate, [](Component* c) { c->LateUpdate(); });
+    for (auto& s : systems_) s->LateUpdate();
+
+    // 5. drawing
+    for (auto& s : systems_) s->Render();
+
+    // 6. end of frame
+    routines_.RunEndOfFrame();
+    for (auto& s : systems_) s->EndOfFrame();
+    FlushDestroy(false);
+    if (!pendingScene_.empty()) {
+        std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        SwitchScene(name);
+    }
+    // Background loads: prepare on the frame after the request, activate when allowed.
+    for (auto& op : asyncLoads_) {
+        DataLoader loader(*this);
+        StagedScene st{op, {}};
+        if (!loader.LoadSceneByName(op->name, st.objects)) {
+            op->failed = true;
+            op->isDone = true;
+            op->error = loader.LastError();
+            continue;
+        }
+        op->progress = 0.9f;
+        staged_.push_back(std::move(st));
+    }
+    asyncLoads_.clear();
+    for (std::size_t i = 0; i < staged_.size();) {
+        if (staged_[i].op->allowSceneActivation) {
+            auto st = std::move(staged_[i]);
+            staged_.erase(staged_.begin() + static_cast<long>(i));
+            InstallScene(std::move(st.objects), st.op->name);
+            st.op->progress = 1;
+            st.op->isDone = true;
+        } else {
+            ++i;
+        }
+    }
+    FlushGraveyard();
+    clock_.frameCount++;
+    input_.EndFrame();
+    current = saved;
+}
+
+void Engine::Pause(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    ForEachObject(
+        [&](GameObject* g) {
+            for (std::size_t i = 0; i < g->components_.size(); ++i) {
+                Component* c = g->components_[i].get();
+                if (c->IsAlive() && c->live_) c->OnApplicationPause(paused);
+            }
+        },
+        false);
+    for (auto& s : systems_) s->OnPause(paused);
+}
+
+// ---- Time -----------------------------------------------------------------------------------------
+
+namespace {
+Clock& C() {
+    static Clock none;
+    return current ? current->GetClock() : none;
+}
+} // namespace
+float Time::DeltaTime() { return C().inFixedStep ? C().fixedDeltaTime : C().deltaTime; }
+float Time::UnscaledDeltaTime() { return C().unscaledDeltaTime; }
+float Time::FixedDeltaTime() { return C().fixedDeltaTime; }
+double Time::GameTime() { return C().inFixedStep ? C().fixedTime : C().gameTime; }
+double Time::UnscaledTime() { return C().unscaledTime; }
+float Time::TimeScale() { return C().timeScale; }
+void Time::SetTimeScale(float s) { C().timeScale = std::max(0.0f, s); }
+std::uint64_t Time::FrameCount() { return C().frameCount; }
+std::uint64_t Time::FixedStepCount() { return C().fixedStepCount; }
+bool Time::InFixedStep() { return C().inFixedStep; }
+
+} // namespace sky
