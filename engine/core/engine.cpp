@@ -280,7 +280,7 @@ void Engine::FlushDestroy(bool all) {
     delayed_.clear();
     for (auto& d : list) {
         if (!d.target->target) continue;
-        if (all || d.at <= clock_.gameTime + 1e-9) DestroyImmediate(d.target->target);
+        if (all || d.at <= clock_.gameTime + 1e-5) DestroyImmediate(d.target->target);
         else delayed_.push_back(d);
     }
 }

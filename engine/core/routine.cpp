@@ -130,7 +130,8 @@ void RoutineScheduler::RunEndOfFrame() {
 void RoutineScheduler::RunUpdate(double gameTime, double unscaledTime) {
     auto list = std::move(frame_);
     frame_.clear();
-    constexpr double eps = 1e-9;
+    // Frame times are floats: allow for their rounding so 25 frames of 0.02 s reach 0.5 s.
+    constexpr double eps = 1e-5;
     for (auto& s : list) {
         if (s->Done()) continue;
         bool ready = false;

@@ -1,0 +1,250 @@
+// The order of the engine's calls in a frame, activation cascades and what Destroy does.
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace sky;
+
+namespace {
+std::vector<std::string> calls;
+
+struct Recorder : Component {
+    Recorder() = default;
+    explicit Recorder(std::string i) : id(std::move(i)) {}
+    std::string id = "r";
+    void Awake() override { calls.push_back(id + ".Awake"); }
+    void OnEnable() override { calls.push_back(id + ".OnEnable"); }
+    void Start() override { calls.push_back(id + ".Start"); }
+    void FixedUpdate() override { calls.push_back(id + ".FixedUpdate"); }
+    void Update() override { calls.push_back(id + ".Update"); }
+    void LateUpdate() override { calls.push_back(id + ".LateUpdate"); }
+    void OnDisable() override { calls.push_back(id + ".OnDisable"); }
+    void OnDestroy() override { calls.push_back(id + ".OnDestroy"); }
+    void OnApplicationPause(bool p) override { calls.push_back(id + (p ? ".Pause" : ".Resume")); }
+};
+
+struct EndOfFrameProbe : Component {
+    void Start() override {
+        StartRoutine([](EndOfFrameProbe*) -> Routine {
+            while (true) {
+                co_await WaitEndOfFrame{};
+                calls.push_back("EndOfFrame");
+            }
+        }(this));
+    }
+};
+
+struct Silent : Component {}; // overrides nothing
+
+struct SpawnsInUpdate : Component {
+    bool done = false;
+    void Update() override {
+        calls.push_back("spawner.Update");
+        if (done) return;
+        done = true;
+        GetEngine().CreateGameObject("late")->AddComponent<Recorder>("late");
+    }
+};
+
+struct SelfDestroyer : Component {
+    bool immediate = false;
+    void Update() override {
+        calls.push_back("self.Update");
+        if (immediate) GetEngine().DestroyImmediate(GetGameObject());
+        else GetEngine().Destroy(GetGameObject());
+        calls.push_back("self.after");
+    }
+    void OnDestroy() override { calls.push_back("self.OnDestroy"); }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { calls.clear(); }
+    Engine engine;
+};
+} // namespace
+
+TEST_F(Lifecycle, OneFrameCallsHooksInTheEngineOrder) {
+    auto* go = engine.CreateGameObject("a");
+    go->AddComponent<EndOfFrameProbe>();
+    go->AddComponent<Recorder>("a");
+    // Created outside a frame: Awake and OnEnable come at once.
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    calls.clear();
+    engine.Frame(0.02f); // exactly one physics step
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate", "EndOfFrame"}));
+    calls.clear();
+    engine.Frame(0.01f); // less than a step: no physics this frame
+    engine.Frame(0.01f); // the step's time is reached
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "a.LateUpdate", "EndOfFrame", "a.FixedUpdate", "a.Update",
+                                               "a.LateUpdate", "EndOfFrame"}));
+    calls.clear();
+    engine.Destroy(go);
+    EXPECT_TRUE(go->IsAlive()); // takes effect at the end of the frame
+    engine.Frame(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Update", "a.LateUpdate", "EndOfFrame", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(Lifecycle, ObjectMadeDuringAFrameStartsOnTheNextOne) {
+    engine.CreateGameObject("spawner")->AddComponent<SpawnsInUpdate>();
+    engine.Frame(0.0f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"spawner.Update", "late.Awake", "late.OnEnable"}));
+    calls.clear();
+    engine.Frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late.Start", "late.FixedUpdate", "spawner.Update", "late.Update",
+                                               "late.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, PhysicsStepsCatchUpButAreCapped) {
+    auto* r = engine.CreateGameObject("a")->AddComponent<Recorder>("a");
+    calls.clear();
+    engine.Frame(0.1f); // five steps of 0.02
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.FixedUpdate"), 5);
+    calls.clear();
+    engine.Frame(5.0f); // a long hitch simulates at most maximumDeltaTime (0.2 s = 10 steps)
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.FixedUpdate"), 10);
+    calls.clear();
+    Time::SetTimeScale(0);
+    engine.Frame(0.1f);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.FixedUpdate"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.Update"), 1);
+}
+
+TEST_F(Lifecycle, ActivationCascadesThroughChildren) {
+    auto* parent = engine.CreateGameObject("p");
+    auto* child = engine.CreateGameObject("c", parent);
+    auto* grandchild = engine.CreateGameObject("g", child);
+    grandchild->AddComponent<Recorder>("g");
+    child->AddComponent<Recorder>("c");
+    calls.clear();
+
+    parent->SetActive(false);
+    EXPECT_FALSE(grandchild->ActiveInHierarchy());
+    EXPECT_TRUE(grandchild->ActiveSelf());
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.OnDisable", "g.OnDisable"}));
+    calls.clear();
+
+    // A child switched off on its own stays off when the parent comes back.
+    grandchild->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.OnEnable"}));
+    EXPECT_FALSE(grandchild->ActiveInHierarchy());
+    calls.clear();
+
+    // A component added to an inactive object wakes only when the object becomes active.
+    grandchild->AddComponent<Recorder>("late");
+    EXPECT_TRUE(calls.empty());
+    grandchild->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"g.OnEnable", "late.Awake", "late.OnEnable"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoFrameCallsAndStartsWhenEnabled) {
+    auto* r = engine.CreateGameObject("a")->AddComponent<Recorder>("a");
+    r->SetEnabled(false);
+    calls.clear();
+    engine.Frame(0.02f);
+    EXPECT_TRUE(calls.empty());
+    r->SetEnabled(true);
+    engine.Frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, RefReadsEmptyAfterEitherDestroy) {
+    auto* a = engine.CreateGameObject("a");
+    auto* b = engine.CreateGameObject("b");
+    auto* child = engine.CreateGameObject("child", a);
+    Ref<GameObject> ra(a), rb(b), rchild(child);
+    Ref<Recorder> rcomp(child->AddComponent<Recorder>());
+
+    engine.Destroy(a);
+    EXPECT_TRUE(ra);
+    engine.Frame(0);
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rchild); // children go with their parent
+    EXPECT_FALSE(rcomp);  // and their components
+
+    engine.DestroyImmediate(b);
+    EXPECT_FALSE(rb);
+    EXPECT_EQ(engine.Find("b"), nullptr);
+    EXPECT_EQ(engine.Roots().size(), 0u);
+}
+
+TEST_F(Lifecycle, DestroyingItselfFromInsideItsOwnUpdateIsSafe) {
+    for (bool immediate : {false, true}) {
+        calls.clear();
+        auto* go = engine.CreateGameObject("self");
+        go->AddComponent<SelfDestroyer>()->immediate = immediate;
+        Ref<GameObject> ref(go);
+        engine.Frame(0);
+        EXPECT_EQ(calls, (std::vector<std::string>{"self.Update", immediate ? "self.OnDestroy" : "self.after",
+                                                   immediate ? "self.after" : "self.OnDestroy"}))
+            << (immediate ? "immediate" : "deferred");
+        EXPECT_FALSE(ref);
+        engine.Frame(0);
+        EXPECT_EQ(calls.size(), 3u);
+    }
+}
+
+TEST_F(Lifecycle, DelayedDestroyCountsGameTime) {
+    auto* go = engine.CreateGameObject("a");
+    Ref<GameObject> ref(go);
+    engine.Destroy(go, 0.5f);
+    for (int i = 0; i < 24; ++i) engine.Frame(0.02f);
+    EXPECT_TRUE(ref); // 0.48 s
+    engine.Frame(0.02f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, ComponentsThatOverrideNothingAreNotInAnyFrameList) {
+    for (int i = 0; i < 10; ++i) engine.CreateGameObject("s")->AddComponent<Silent>();
+    engine.CreateGameObject("r")->AddComponent<Recorder>();
+    EXPECT_EQ(engine.LiveComponentCount(kHookUpdate), 1u);
+    EXPECT_EQ(engine.LiveComponentCount(kHookFixedUpdate), 1u);
+}
+
+TEST_F(Lifecycle, PauseReachesActiveComponents) {
+    engine.CreateGameObject("a")->AddComponent<Recorder>("a");
+    auto* off = engine.CreateGameObject("off");
+    off->AddComponent<Recorder>("off");
+    off->SetActive(false);
+    calls.clear();
+    engine.Pause(true);
+    engine.Pause(true); // no second call for the same state
+    engine.Pause(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Pause", "a.Resume"}));
+}
+
+TEST_F(Lifecycle, LookupsByNamePathTagAndType) {
+    auto* root = engine.CreateGameObject("App");
+    auto* audio = engine.CreateGameObject("MgrAudio", root);
+    audio->SetTag("Manager");
+    audio->AddComponent<Recorder>();
+    auto* hidden = engine.CreateGameObject("Hidden", root);
+    hidden->SetTag("Manager");
+    hidden->AddComponent<Recorder>();
+    hidden->SetActive(false);
+
+    EXPECT_EQ(engine.Find("App/MgrAudio"), audio);
+    EXPECT_EQ(engine.Find("MgrAudio"), audio);
+    EXPECT_EQ(engine.Find("Hidden"), nullptr); // lookups see active objects only
+    EXPECT_EQ(root->Find("Hidden"), hidden);   // a path under a known object sees all
+    EXPECT_EQ(engine.FindGameObjectsWithTag("Manager").size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<Recorder>(true).size(), 2u);
+    EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(audio->GetComponentInParent<Recorder>(), audio->GetComponent<Recorder>());
+    EXPECT_EQ(audio->Path(), "App/MgrAudio");
+}
+
+TEST_F(Lifecycle, PersistentRootsSurviveASceneChange) {
+    auto* app = engine.CreateGameObject("App");
+    engine.DontDestroyOnLoad(engine.CreateGameObject("Child", app));
+    auto* scenery = engine.CreateGameObject("Scenery");
+    Ref<GameObject> rs(scenery), ra(app);
+    ASSERT_TRUE(engine.LoadSceneFromJson(Json::parse(R"({"objects":[{"name":"Fresh"}]})"), "next"));
+    EXPECT_TRUE(ra);
+    EXPECT_FALSE(rs);
+    EXPECT_NE(engine.Find("Fresh"), nullptr);
+    EXPECT_EQ(engine.SceneName(), "next");
+}
