@@ -1,0 +1,128 @@
+#pragma once
+// What other pieces (animation, UI, particles, game code) need to put pictures on the screen,
+// without knowing how the renderer works. The render piece implements everything declared here.
+//
+// World drawing: a component derived from `Renderer` is asked by every camera that can see it
+// for triangles in world space (DrawList). Screen drawing: passes registered with
+// `RenderSystem::AddScreenPass` draw after all cameras, in pixel coordinates (UI, fade, console).
+#include "engine/core/engine.hpp"
+#include "engine/core/math.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sky {
+
+class Camera;
+
+/// A picture uploaded to the renderer. Held through shared_ptr; the cache keeps one per
+/// (path, raster size). `Missing()` is true for the placeholder drawn when a picture failed.
+class Texture {
+public:
+    virtual ~Texture() = default;
+    virtual int Width() const = 0;   // pixels
+    virtual int Height() const = 0;
+    virtual bool Missing() const = 0;
+    virtual const std::string& Source() const = 0;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+/// Pictures by resource path ("Textures/heli.svg"). SVG is rasterised at the requested pixel size
+/// (rounded up to a step so resizing does not re-rasterise every frame); PNG ignores the size.
+/// A picture that cannot be loaded warns once, naming it, and yields a visible placeholder.
+class TextureCache {
+public:
+    static TextureCache& Instance();
+    virtual ~TextureCache() = default;
+    virtual TexturePtr Get(const std::string& path, int pixelWidth = 0, int pixelHeight = 0) = 0;
+    /// A picture from bytes in memory (a PNG fetched from the web); nullptr and a warning on bad data.
+    virtual TexturePtr FromMemory(const std::string& name, const std::vector<unsigned char>& bytes) = 0;
+    /// Natural size of a picture in its own units (SVG viewBox or PNG pixels); {0,0} if unreadable.
+    virtual Vec2 NaturalSize(const std::string& path) = 0;
+    virtual void Clear() = 0;
+};
+
+struct DrawVertex {
+    Vec3 position; // world units (DrawList) or pixels with z ignored (ScreenDrawList)
+    Color color{1, 1, 1, 1};
+    Vec2 uv{0, 0};
+};
+
+/// Triangles in world space for one camera, collected from every visible Renderer and then sorted
+/// by (sorting layer, sorting order, distance from the camera, collection order).
+class DrawList {
+public:
+    virtual ~DrawList() = default;
+    /// `texture` may be null for plain coloured triangles. Indices refer to `vertices`.
+    virtual void AddTriangles(const TexturePtr& texture, const std::vector<DrawVertex>& vertices,
+                              const std::vector<int>& indices) = 0;
+    /// A textured quad: corners in world space, counter-clockwise from bottom-left.
+    virtual void AddQuad(const TexturePtr& texture, const Vec3 corners[4], const Color& color,
+                         Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1}) = 0;
+    /// How many screen pixels one world unit covers at `worldPoint` for this camera (to choose the
+    /// raster size of an SVG so it stays sharp).
+    virtual float PixelsPerUnit(const Vec3& worldPoint) const = 0;
+    virtual const Camera& GetCamera() const = 0;
+};
+
+/// Base of everything drawn by cameras: sprites, meshes, lines, trails, particles, skeletons.
+/// Layer of the object decides which cameras see it (culling mask).
+class Renderer : public Component {
+public:
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    /// Adds this renderer's triangles for one camera. Called only when enabled, active and in view.
+    virtual void Draw(DrawList& out) = 0;
+    /// World-space bounds (min, max) used for culling and visibility calls.
+    virtual void WorldBounds(Vec3& min, Vec3& max) const = 0;
+    /// True if some camera drew it in the last rendered frame.
+    bool isVisible() const { return visible_; }
+
+    static void Reflect(FieldList& f);
+
+private:
+    friend class RenderSystem;
+    bool visible_ = false;
+};
+
+/// Screen-space drawing in window pixels (origin top-left, y down).
+class ScreenDrawList {
+public:
+    virtual ~ScreenDrawList() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual void AddTriangles(const TexturePtr& texture, const std::vector<DrawVertex>& vertices,
+                              const std::vector<int>& indices) = 0;
+    virtual void AddRect(const TexturePtr& texture, float x, float y, float w, float h, const Color& color,
+                         Vec2 uvMin = {0, 0}, Vec2 uvMax = {1, 1}) = 0;
+    /// Clipping rectangle for what follows (pixels); PopClip restores the previous one.
+    virtual void PushClip(float x, float y, float w, float h) = 0;
+    virtual void PopClip() = 0;
+};
+
+/// Text laid out with SDL2_ttf (fonts covering Latin and Chinese). Colour tags
+/// "<color=#RRGGBBAA>...</color>" change the colour of a run; `wrapWidth` > 0 wraps at words
+/// (and between Chinese characters).
+struct TextStyle {
+    float pixelSize = 24;
+    Color color{1, 1, 1, 1};
+    float wrapWidth = 0;   // pixels; 0 = no wrapping
+    int align = 0;         // 0 left, 1 centre, 2 right
+    bool richText = true;  // honour colour tags
+};
+class TextRenderer {
+public:
+    static TextRenderer& Instance();
+    virtual ~TextRenderer() = default;
+    /// Size in pixels the text would take.
+    virtual Vec2 Measure(const std::string& utf8, const TextStyle& style) = 0;
+    /// Draws with the top-left corner at (x, y), pixels.
+    virtual void Draw(ScreenDrawList& out, const std::string& utf8, float x, float y, const TextStyle& style) = 0;
+    /// The text as one texture (for world-space labels); cached by content and style.
+    virtual TexturePtr Bake(const std::string& utf8, const TextStyle& style) = 0;
+};
+
+} // namespace sky
