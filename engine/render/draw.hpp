@@ -81,7 +81,10 @@ public:
     /// True if some camera drew it in the last rendered frame.
     bool isVisible() const { return visible_; }
 
-    static void Reflect(FieldList& f);
+    /// Derived renderers call this from their own Reflect so the sorting fields load everywhere.
+    template <class T> static void ReflectRenderer(FieldList<T>& f) {
+        f.Field("sortingLayerName", &T::sortingLayerName).Field("sortingOrder", &T::sortingOrder);
+    }
 
 private:
     friend class RenderSystem;
