@@ -67,6 +67,15 @@ public:
     virtual const Camera& GetCamera() const = 0;
 };
 
+/// Anything whose colour and alpha can be set: sprites, UI widgets, labels. Colour and alpha tweens
+/// drive it, so they work the same on a world sprite and on a menu button.
+class Colored {
+public:
+    virtual ~Colored() = default;
+    virtual Color GetColor() const = 0;
+    virtual void SetColor(const Color& c) = 0;
+};
+
 /// Base of everything drawn by cameras: sprites, meshes, lines, trails, particles, skeletons.
 /// Layer of the object decides which cameras see it (culling mask).
 class Renderer : public Component {
