@@ -1,0 +1,116 @@
+// The engine's hot paths: every-frame dispatch, resuming routines, loading a big scene.
+#include "engine/core/engine.hpp"
+#include "engine/core/resources.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace sky;
+
+namespace {
+
+struct Spinner : Component {
+    float angle = 0;
+    float speed = 90;
+    void Update() override { angle += speed * Time::DeltaTime(); }
+    static void Reflect(FieldList<Spinner>& f) { f.Field("angle", &Spinner::angle).Field("speed", &Spinner::speed); }
+};
+
+// Overrides nothing: the engine must not pay for it every frame.
+struct Idle : Component {
+    int value = 0;
+    static void Reflect(FieldList<Idle>& f) { f.Field("value", &Idle::value); }
+};
+
+struct Marker : Component {
+    std::string label;
+    Vec3 offset{0, 0, 0};
+    static void Reflect(FieldList<Marker>& f) { f.Field("label", &Marker::label).Field("offset", &Marker::offset); }
+};
+
+void RegisterAll() {
+    auto& r = ComponentRegistry::Instance();
+    r.Register<Spinner>("Spinner");
+    r.Register<Idle>("Idle");
+    r.Register<Marker>("Marker");
+}
+
+template <class C> void Dispatch(benchmark::State& state) {
+    RegisterAll();
+    Engine engine;
+    for (int i = 0; i < 10'000; ++i) engine.CreateGameObject("o" + std::to_string(i))->AddComponent<C>();
+    engine.Frame(1.0f / 60); // first-frame calls out of the way
+    for (auto _ : state) engine.Frame(1.0f / 60);
+    state.counters["ns_per_component"] =
+        benchmark::Counter(10'000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_FrameWith10kUpdatingComponents(benchmark::State& s) { Dispatch<Spinner>(s); }
+void BM_FrameWith10kEmptyComponents(benchmark::State& s) { Dispatch<Idle>(s); }
+BENCHMARK(BM_FrameWith10kUpdatingComponents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWith10kEmptyComponents)->Unit(benchmark::kMicrosecond);
+
+struct Waiter : Component {
+    long resumed = 0;
+    Routine Wait() {
+        while (true) {
+            co_await NextFrame();
+            ++resumed;
+        }
+    }
+    void Start() override { StartRoutine(Wait()); }
+};
+
+void BM_Resume10kRoutines(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < 10'000; ++i) engine.CreateGameObject("w")->AddComponent<Waiter>();
+    engine.Frame(1.0f / 60);
+    engine.Frame(1.0f / 60);
+    // The same frame without routines, so the figure is the routines' own cost.
+    for (auto _ : state) engine.Frame(1.0f / 60);
+    state.counters["ns_per_routine"] =
+        benchmark::Counter(10'000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Resume10kRoutines)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWith10kIdleObjectsNoRoutines(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < 10'000; ++i) engine.CreateGameObject("w");
+    engine.Frame(1.0f / 60);
+    for (auto _ : state) engine.Frame(1.0f / 60);
+}
+BENCHMARK(BM_FrameWith10kIdleObjectsNoRoutines)->Unit(benchmark::kMicrosecond);
+
+void BM_Load5000ObjectScene(benchmark::State& state) {
+    RegisterAll();
+    auto root = std::filesystem::temp_directory_path() / "skylift_core_bench";
+    std::filesystem::create_directories(root / "Scenes");
+    {
+        Json objects = Json::array();
+        for (int i = 0; i < 5000; ++i) {
+            objects.push_back({{"name", "o" + std::to_string(i)},
+                               {"tag", i % 2 ? "Untagged" : "Prop"},
+                               {"position", {i * 0.1, i % 7, 0}},
+                               {"rotation", {0, 0, i % 360}},
+                               {"components",
+                                {{{"type", "Spinner"}, {"speed", i % 50}},
+                                 {{"type", "Idle"}, {"value", i}},
+                                 {{"type", "Marker"}, {"label", "m" + std::to_string(i)}, {"offset", {1, 2, 3}}}}}});
+        }
+        std::ofstream(root / "Scenes" / "big.json") << Json{{"objects", objects}}.dump();
+    }
+    Resources::Instance().SetRoot(root);
+    Engine engine;
+    for (auto _ : state) {
+        // The file is read and parsed each time: the resource cache is emptied by SetRoot.
+        state.PauseTiming();
+        Resources::Instance().SetRoot(root);
+        state.ResumeTiming();
+        if (!engine.LoadSceneNow("big")) state.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
+
+} // namespace
