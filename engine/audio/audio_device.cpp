@@ -100,9 +100,14 @@ bool AudioDevice::OpenOpenAl(const AudioDeviceDef& def) {
     } else {
         dev = alcOpenDevice(nullptr);
         if (!dev) return false;
-        const ALCchar* n = alcGetString(dev, ALC_DEVICE_SPECIFIER);
-        name_ = n ? n : "default";
-        if (name_ == kOpenAlNullDevice) {
+        // Older OpenAL Soft (1.19) answers ALC_DEVICE_SPECIFIER with a generic "OpenAL Soft" and keeps
+        // the real device name for ALC_ALL_DEVICES_SPECIFIER; its null backend only shows up there.
+        const ALCchar* plain = alcGetString(dev, ALC_DEVICE_SPECIFIER);
+        const ALCchar* full = alcIsExtensionPresent(dev, "ALC_ENUMERATE_ALL_EXT")
+                                  ? alcGetString(dev, ALC_ALL_DEVICES_SPECIFIER)
+                                  : nullptr;
+        name_ = full && *full ? full : plain ? plain : "default";
+        if (name_ == kOpenAlNullDevice || (plain && std::string(plain) == kOpenAlNullDevice)) {
             alcCloseDevice(dev);
             return false;
         }
