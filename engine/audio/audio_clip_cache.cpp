@@ -3,11 +3,23 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_device.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
 
 namespace sky {
 namespace {
 const char* const kExtensions[] = {".wav", ".ogg"};
 } // namespace
+
+AudioClipCache::AudioClipCache(Finder finder, std::string where, AudioDevice* device)
+    : finder_(std::move(finder)), where_(std::move(where)), device_(device ? device : AudioDevice::Current()) {}
+
+AudioClipCache AudioClipCache::FromResources(AudioDevice* device) {
+    return AudioClipCache(
+        [](const std::string& path, const std::vector<std::string>& extensions) {
+            return Resources::Instance().Resolve(path, extensions);
+        },
+        "the resource folder and its overlays", device);
+}
 
 AudioClipCache::AudioClipCache(std::filesystem::path resourceFolder, AudioDevice* device)
     : device_(device ? device : AudioDevice::Current()) {
@@ -23,6 +35,12 @@ std::filesystem::path AudioClipCache::Resolve(std::string_view path, std::string
         if (part == "..") escapes = true;
     if (escapes) {
         error = "'" + std::string(path) + "' is not a path inside the resource folder";
+        return {};
+    }
+    if (finder_) {
+        if (auto found = finder_(std::string(path), {kExtensions[0], kExtensions[1]})) return *found;
+        error = "no audio clip '" + std::string(path) + "' in " + where_ +
+                (rel.has_extension() ? "" : " (tried .wav and .ogg)");
         return {};
     }
     std::error_code ec;
@@ -55,6 +73,13 @@ std::shared_ptr<AudioClip> AudioClipCache::TryLoad(std::string_view path, std::s
     }
     const auto file = Resolve(path, error);
     if (file.empty()) return nullptr;
+    // "Audios/x" and "Audios/x.wav" are one file: decode it once.
+    for (auto& [key, cached] : clips_)
+        if (cached->File() == file && cached->Device() == device_) {
+            auto same = cached;
+            clips_.emplace(std::string(path), same);
+            return same;
+        }
     auto clip = AudioClip::LoadFile(file, error, device_);
     if (clip) clips_.emplace(std::string(path), clip);
     return clip;

@@ -2,8 +2,13 @@
 // Clips by resource path ("Audios/thunder"), each decoded once. The resource folder is the one the
 // caller gives (the game's assets/); further folders are searched after it (the build writes its
 // generated sounds into one). A path without an extension tries .wav, then .ogg.
+//
+// The game's cache (AudioSystem's) looks through sky::Resources instead, so clips come from the
+// same resource folder and overlays as every other asset.
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +23,15 @@ class AudioClipCache {
 public:
     /// Clips for `device` (the open device if null) found under `resourceFolder`.
     explicit AudioClipCache(std::filesystem::path resourceFolder, AudioDevice* device = nullptr);
+
+    /// Finds the file of a resource path (already checked to stay inside the resource folder);
+    /// `extensions` are tried, in order, for a path without one.
+    using Finder = std::function<std::optional<std::filesystem::path>(
+        const std::string& path, const std::vector<std::string>& extensions)>;
+    /// Clips for `device` found by `finder`; `where` names the places it looks, for error messages.
+    AudioClipCache(Finder finder, std::string where, AudioDevice* device = nullptr);
+    /// Clips found through the game's resource folder and its overlays (sky::Resources).
+    static AudioClipCache FromResources(AudioDevice* device = nullptr);
 
     void AddFolder(std::filesystem::path folder);
 
@@ -37,6 +51,8 @@ private:
     std::filesystem::path Resolve(std::string_view path, std::string& error) const;
 
     std::vector<std::filesystem::path> folders_;
+    Finder finder_;
+    std::string where_;
     AudioDevice* device_;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
 };
