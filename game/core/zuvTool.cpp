@@ -263,7 +263,9 @@ sky::Routine AwaitRequest(std::function<sky::WebRequestPtr(sky::WebClient&)> sta
     } else {
         CancelUnlessDone guard{start(net->Client())};
         sky::WebRequestPtr request = guard.request;
-        co_await sky::WaitUntil{[request] { return request->Done(); }};
+        // A named awaiter: GCC 12 destroys a temporary one holding captures twice across the suspension.
+        sky::WaitUntil answered{[request] { return request->Done(); }};
+        co_await answered;
         if (request->Ok()) text = request->Body();
         else error = request->Error();
     }
