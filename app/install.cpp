@@ -1,18 +1,31 @@
 #include "app/install.hpp"
 
+#include "engine/audio/audio.hpp"
+#include "engine/input/input_system.hpp"
 #include "engine/net/net_system.hpp"
 #include "engine/settings/settings_system.hpp"
 
 namespace sky::app {
 
-void RegisterAllComponents() {}
+void RegisterAllComponents() {
+    RegisterAudioComponents();
+    RegisterInputComponents();
+}
 
 bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesystem::path& dataFolder,
                     std::string& error) {
+    // Systems run in the order they are added, within each step of the frame: gestures before the
+    // web hand-over, so a tap and a finished download of one frame reach the game in a fixed order.
+    engine.AddSystem(std::make_unique<InputSystem>(engine));
     WebClientDef web;
     web.cacheFolder = dataFolder / "WebCache";
     engine.AddSystem(std::make_unique<NetSystem>(web));
     engine.AddSystem(std::make_unique<SettingsSystem>(dataFolder));
+
+    // A headless run never touches the sound card; the silent device keeps the same clock.
+    AudioDeviceDef audio;
+    audio.output = options.headless ? AudioOutput::Silent : AudioOutput::Speakers;
+    engine.AddSystem(std::make_unique<AudioSystem>(engine, audio));
     return true;
 }
 
