@@ -47,6 +47,9 @@ public:
 struct DrawVertex {
     Vec3 position; // world units (DrawList) or pixels with z ignored (ScreenDrawList)
     Color color{1, 1, 1, 1};
+    /// 0..1 across the picture, following the y of the list's space: in a DrawList (y up) v = 0 is
+    /// the picture's bottom edge, in a ScreenDrawList (y down) its top edge. Either way a quad whose
+    /// uv follow its positions shows the picture upright.
     Vec2 uv{0, 0};
 };
 
@@ -80,6 +83,10 @@ public:
 /// Layer of the object decides which cameras see it (culling mask).
 class Renderer : public Component {
 public:
+    /// Renderers enrol themselves with the render piece so a frame need not search the world.
+    Renderer();
+    ~Renderer() override;
+
     std::string sortingLayerName = "Default";
     int sortingOrder = 0;
 
@@ -98,6 +105,20 @@ public:
 private:
     friend class RenderSystem;
     bool visible_ = false;
+    int registryIndex_ = -1;
+    unsigned seenStamp_ = 0; // the render frame in which a camera last drew it
+};
+
+/// Mixin for components that want to know when their object is seen: after each frame's cameras
+/// have drawn, every component of a renderer's object that also derives from VisibilityListener
+/// gets OnBecameVisible when that renderer became visible to some camera (none saw it the frame
+/// before), and OnBecameInvisible when no camera sees it any more (also when the renderer is
+/// disabled or its object deactivated while visible).
+class VisibilityListener {
+public:
+    virtual ~VisibilityListener() = default;
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
 };
 
 /// Screen-space drawing in window pixels (origin top-left, y down).
