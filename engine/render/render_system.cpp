@@ -1,0 +1,499 @@
+#include "engine/render/render_system.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/gpu_texture.hpp"
+#include "engine/render/renderer_registry.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace sky {
+
+namespace {
+
+RenderSystem*& CurrentSystem() {
+    static RenderSystem* current = nullptr;
+    return current;
+}
+
+SDL_Color ToSdl(const Color& c) {
+    auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+// Triangles for one camera: projected to the camera's viewport pixels as they arrive, then sorted
+// and handed to SDL in runs that share a texture.
+class CameraDrawList final : public DrawList {
+public:
+    CameraDrawList(const Camera& cam, float vpW, float vpH) : cam_(cam), vpW_(vpW), vpH_(vpH) {
+        const Transform& t = cam.GetTransform();
+        invRot_ = glm::mat3_cast(glm::inverse(t.Rotation()));
+        pos_ = t.Position();
+        ortho_ = cam.orthographic;
+        near_ = cam.nearClipPlane;
+        far_ = cam.farClipPlane;
+        float aspect = vpH > 0 ? vpW / vpH : 1.0f;
+        if (ortho_) {
+            float halfH = std::max(cam.orthographicSize, 1e-6f);
+            ky_ = vpH / (2 * halfH);
+            kx_ = vpW / (2 * halfH * aspect);
+        } else {
+            float tanHalf = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
+            ky_ = vpH / (2 * tanHalf);
+            kx_ = vpW / (2 * tanHalf * aspect);
+        }
+    }
+
+    void Begin(int layer, int order, float distance, std::uint64_t id) {
+        layer_ = layer;
+        order_ = order;
+        distance_ = distance;
+        id_ = id;
+    }
+
+    Vec3 ToCamera(const Vec3& p) const { return invRot_ * (p - pos_); }
+
+    void AddTriangles(const TexturePtr& texture, const std::vector<DrawVertex>& vertices,
+                      const std::vector<int>& indices) override {
+        Add(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size()));
+    }
+
+    void AddQuad(const TexturePtr& texture, const Vec3 corners[4], const Color& color, Vec2 uvMin, Vec2 uvMax) override {
+        DrawVertex v[4] = {{corners[0], color, {uvMin.x, uvMin.y}},
+                           {corners[1], color, {uvMax.x, uvMin.y}},
+                           {corners[2], color, {uvMax.x, uvMax.y}},
+                           {corners[3], color, {uvMin.x, uvMax.y}}};
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        Add(texture, v, 4, idx, 6);
+    }
+
+    float PixelsPerUnit(const Vec3& worldPoint) const override {
+        if (ortho_) return ky_;
+        float z = ToCamera(worldPoint).z;
+        return ky_ / std::max(z, std::max(near_, 1e-3f));
+    }
+    const Camera& GetCamera() const override { return cam_; }
+
+    void Flush(SDL_Renderer* r, RenderStats& stats) {
+        std::vector<int> order(items_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+        // Back to front: sorting layer, then order, then farther first; ties keep the renderers'
+        // creation order and, within one renderer, the order it added its triangles.
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const Item& x = items_[a];
+            const Item& y = items_[b];
+            if (x.layer != y.layer) return x.layer < y.layer;
+            if (x.order != y.order) return x.order < y.order;
+            if (x.distance != y.distance) return x.distance > y.distance;
+            return x.id < y.id;
+        });
+        std::size_t i = 0;
+        while (i < order.size()) {
+            GpuTexture* tex = items_[order[i]].texture;
+            batchV_.clear();
+            batchI_.clear();
+            for (; i < order.size() && items_[order[i]].texture == tex; ++i) {
+                const Item& it = items_[order[i]];
+                int base = static_cast<int>(batchV_.size());
+                batchV_.insert(batchV_.end(), verts_.begin() + it.v0, verts_.begin() + it.v0 + it.vn);
+                for (int k = 0; k < it.in; ++k) batchI_.push_back(idx_[it.i0 + k] - it.v0 + base);
+            }
+            SDL_Texture* sdlTex = tex ? tex->Upload(r) : nullptr;
+            if (tex && !sdlTex) continue; // upload failed (warned once)
+            SDL_RenderGeometry(r, sdlTex, batchV_.data(), static_cast<int>(batchV_.size()), batchI_.data(),
+                               static_cast<int>(batchI_.size()));
+            stats.drawCalls++;
+            stats.triangles += static_cast<int>(batchI_.size() / 3);
+        }
+    }
+
+private:
+    struct Item {
+        GpuTexture* texture;
+        int layer, order;
+        float distance;
+        std::uint64_t id;
+        int v0, vn, i0, in;
+    };
+
+    void Add(const TexturePtr& texture, const DrawVertex* v, int nv, const int* idx, int ni) {
+        if (nv <= 0 || ni < 3) return;
+        GpuTexture* gpu = AsGpu(texture);
+        if (texture && !gpu && !warnedForeign_) {
+            warnedForeign_ = true;
+            Log::Warning("a texture not made by the texture cache was drawn; drawing it untextured");
+        }
+        if (gpu) keep_.push_back(texture);
+        int v0 = static_cast<int>(verts_.size());
+        verts_.resize(verts_.size() + static_cast<std::size_t>(nv));
+        z_.resize(verts_.size());
+        for (int k = 0; k < nv; ++k) {
+            Vec3 c = ToCamera(v[k].position);
+            SDL_Vertex& out = verts_[static_cast<std::size_t>(v0 + k)];
+            float px, py;
+            if (ortho_) {
+                px = vpW_ * 0.5f + c.x * kx_;
+                py = vpH_ * 0.5f - c.y * ky_;
+            } else {
+                float z = c.z > 1e-6f ? c.z : 1e-6f;
+                px = vpW_ * 0.5f + c.x / z * kx_;
+                py = vpH_ * 0.5f - c.y / z * ky_;
+            }
+            out.position = SDL_FPoint{px, py};
+            out.color = ToSdl(v[k].color);
+            out.tex_coord = SDL_FPoint{v[k].uv.x, 1.0f - v[k].uv.y};
+            z_[static_cast<std::size_t>(v0 + k)] = c.z;
+        }
+        int i0 = static_cast<int>(idx_.size());
+        for (int t = 0; t + 2 < ni; t += 3) {
+            int a = idx[t], b = idx[t + 1], c = idx[t + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) continue;
+            float za = z_[static_cast<std::size_t>(v0 + a)], zb = z_[static_cast<std::size_t>(v0 + b)],
+                  zc = z_[static_cast<std::size_t>(v0 + c)];
+            // Nothing behind the near plane is drawn (a perspective divide there turns it inside
+            // out); a triangle wholly beyond the far plane is dropped too.
+            if (za < near_ || zb < near_ || zc < near_) continue;
+            if (za > far_ && zb > far_ && zc > far_) continue;
+            idx_.push_back(v0 + a);
+            idx_.push_back(v0 + b);
+            idx_.push_back(v0 + c);
+        }
+        int in = static_cast<int>(idx_.size()) - i0;
+        if (in == 0) {
+            verts_.resize(static_cast<std::size_t>(v0));
+            z_.resize(verts_.size());
+            return;
+        }
+        if (!items_.empty()) {
+            Item& last = items_.back();
+            if (last.texture == gpu && last.layer == layer_ && last.order == order_ && last.distance == distance_ &&
+                last.id == id_ && last.v0 + last.vn == v0 && last.i0 + last.in == i0) {
+                last.vn += nv;
+                last.in += in;
+                return;
+            }
+        }
+        items_.push_back(Item{gpu, layer_, order_, distance_, id_, v0, nv, i0, in});
+    }
+
+    const Camera& cam_;
+    float vpW_, vpH_;
+    glm::mat3 invRot_;
+    Vec3 pos_;
+    bool ortho_;
+    float near_, far_, kx_ = 1, ky_ = 1;
+    int layer_ = 0, order_ = 0;
+    float distance_ = 0;
+    std::uint64_t id_ = 0;
+    bool warnedForeign_ = false;
+    std::vector<Item> items_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<float> z_;
+    std::vector<int> idx_;
+    std::vector<TexturePtr> keep_; // textures stay alive until drawn
+    std::vector<SDL_Vertex> batchV_;
+    std::vector<int> batchI_;
+};
+
+// Screen drawing goes straight to SDL: passes draw in their own order, nothing to sort.
+class ScreenList final : public ScreenDrawList {
+public:
+    ScreenList(SDL_Renderer* r, int w, int h, RenderStats& stats) : r_(r), w_(w), h_(h), stats_(stats) {}
+    ~ScreenList() override { SDL_RenderSetClipRect(r_, nullptr); }
+
+    int Width() const override { return w_; }
+    int Height() const override { return h_; }
+
+    void AddTriangles(const TexturePtr& texture, const std::vector<DrawVertex>& vertices,
+                      const std::vector<int>& indices) override {
+        if (Clipped() || vertices.empty()) return;
+        verts_.resize(vertices.size());
+        for (std::size_t k = 0; k < vertices.size(); ++k)
+            verts_[k] = SDL_Vertex{SDL_FPoint{vertices[k].position.x, vertices[k].position.y}, ToSdl(vertices[k].color),
+                                   SDL_FPoint{vertices[k].uv.x, vertices[k].uv.y}};
+        idx_.clear();
+        int n = static_cast<int>(vertices.size());
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            int a = indices[t], b = indices[t + 1], c = indices[t + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+            idx_.insert(idx_.end(), {a, b, c});
+        }
+        Submit(texture);
+    }
+
+    void AddRect(const TexturePtr& texture, float x, float y, float w, float h, const Color& color, Vec2 uvMin,
+                 Vec2 uvMax) override {
+        if (Clipped() || w <= 0 || h <= 0) return;
+        SDL_Color c = ToSdl(color);
+        verts_.assign({SDL_Vertex{{x, y}, c, {uvMin.x, uvMin.y}}, SDL_Vertex{{x + w, y}, c, {uvMax.x, uvMin.y}},
+                       SDL_Vertex{{x + w, y + h}, c, {uvMax.x, uvMax.y}}, SDL_Vertex{{x, y + h}, c, {uvMin.x, uvMax.y}}});
+        idx_.assign({0, 1, 2, 0, 2, 3});
+        Submit(texture);
+    }
+
+    void PushClip(float x, float y, float w, float h) override {
+        SDL_Rect r{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), static_cast<int>(std::ceil(x + w)),
+                   static_cast<int>(std::ceil(y + h))};
+        r.w -= r.x;
+        r.h -= r.y;
+        SDL_Rect out = r;
+        if (!clips_.empty() && !SDL_IntersectRect(&clips_.back(), &r, &out)) out = SDL_Rect{0, 0, 0, 0};
+        if (out.w < 0 || out.h < 0) out = SDL_Rect{0, 0, 0, 0};
+        clips_.push_back(out);
+        Apply();
+    }
+    void PopClip() override {
+        if (!clips_.empty()) clips_.pop_back();
+        Apply();
+    }
+
+private:
+    // SDL treats an empty clip rectangle as "no clipping", so an empty clip is kept here and
+    // everything drawn inside it is skipped.
+    bool Clipped() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
+    void Apply() {
+        if (clips_.empty() || Clipped()) SDL_RenderSetClipRect(r_, nullptr);
+        else SDL_RenderSetClipRect(r_, &clips_.back());
+    }
+    void Submit(const TexturePtr& texture) {
+        if (idx_.empty()) return;
+        GpuTexture* gpu = AsGpu(texture);
+        SDL_Texture* t = gpu ? gpu->Upload(r_) : nullptr;
+        if (gpu && !t) return;
+        SDL_RenderGeometry(r_, t, verts_.data(), static_cast<int>(verts_.size()), idx_.data(), static_cast<int>(idx_.size()));
+        stats_.drawCalls++;
+        stats_.triangles += static_cast<int>(idx_.size() / 3);
+    }
+
+    SDL_Renderer* r_;
+    int w_, h_;
+    RenderStats& stats_;
+    std::vector<SDL_Rect> clips_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> idx_;
+};
+
+// Camera-space box of a renderer's world bounds against the camera's view volume.
+bool InView(const Camera& cam, const CameraDrawList& list, const Vec3& mn, const Vec3& mx, float& distance) {
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+    bool behind = false;
+    float tanHalf = std::tan(cam.fieldOfView * 0.5f * kDegToRad);
+    for (int k = 0; k < 8; ++k) {
+        Vec3 p((k & 1) ? mx.x : mn.x, (k & 2) ? mx.y : mn.y, (k & 4) ? mx.z : mn.z);
+        Vec3 c = list.ToCamera(p);
+        minZ = std::min(minZ, c.z);
+        maxZ = std::max(maxZ, c.z);
+        float x = c.x, y = c.y;
+        if (!cam.orthographic) {
+            if (c.z < cam.nearClipPlane) {
+                behind = true;
+                continue;
+            }
+            x /= c.z * tanHalf;
+            y /= c.z * tanHalf;
+        }
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    distance = list.ToCamera((mn + mx) * 0.5f).z;
+    if (maxZ < cam.nearClipPlane || minZ > cam.farClipPlane) return false;
+    if (behind) return true; // straddles the near plane: let the triangle test decide
+    float halfW, halfH;
+    if (cam.orthographic) {
+        halfH = cam.orthographicSize;
+        halfW = halfH * cam.Aspect();
+    } else {
+        halfH = 1;
+        halfW = cam.Aspect();
+    }
+    return maxX >= -halfW && minX <= halfW && maxY >= -halfH && minY <= halfH;
+}
+
+} // namespace
+
+RenderSystem::RenderSystem(Platform& platform) : platform_(platform) {
+    previous_ = CurrentSystem();
+    CurrentSystem() = this;
+    overlay_ = std::make_unique<Overlay>(*this);
+}
+
+RenderSystem::~RenderSystem() {
+    overlay_.reset();
+    // The SDL renderer belongs to the platform and may be destroyed after us: drop every upload
+    // while it is still alive.
+    GpuTexture::ReleaseAllUploads();
+    if (CurrentSystem() == this) CurrentSystem() = previous_;
+}
+
+RenderSystem* RenderSystem::Current() { return CurrentSystem(); }
+
+void RenderSystem::OnInput() {
+    Engine* engine = Engine::Current();
+    if (engine && engine->Input().KeyPressedThisFrame("f3")) debugPhysics_ = !debugPhysics_;
+}
+
+int RenderSystem::AddScreenPass(int order, std::function<void(ScreenDrawList&)> fn) {
+    int id = nextId_++;
+    passes_.push_back(Pass{id, order, std::move(fn)});
+    std::stable_sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    return id;
+}
+
+void RenderSystem::RemoveScreenPass(int id) {
+    std::erase_if(passes_, [id](const Pass& p) { return p.id == id; });
+}
+
+int RenderSystem::AddWorldDebugPass(std::function<void(DrawList&)> fn) {
+    int id = nextId_++;
+    debugPasses_[id] = std::move(fn);
+    return id;
+}
+
+void RenderSystem::RemoveWorldDebugPass(int id) { debugPasses_.erase(id); }
+
+void RenderSystem::SetSortingLayers(std::vector<std::string> names) {
+    if (std::find(names.begin(), names.end(), "Default") == names.end()) names.insert(names.begin(), "Default");
+    sortingLayers_ = std::move(names);
+}
+
+int RenderSystem::SortingLayerIndex(const std::string& name) const {
+    int fallback = 0;
+    for (std::size_t i = 0; i < sortingLayers_.size(); ++i) {
+        if (sortingLayers_[i] == name) return static_cast<int>(i);
+        if (sortingLayers_[i] == "Default") fallback = static_cast<int>(i);
+    }
+    return fallback;
+}
+
+void RenderSystem::Render() {
+    DrawFrame();
+    if (autoPresent_) platform_.Present();
+}
+
+void RenderSystem::EndOfFrame() {}
+
+void RenderSystem::DrawFrame() {
+    SDL_Renderer* r = platform_.Renderer();
+    stats_ = RenderStats{};
+    Engine* engine = Engine::Current();
+    if (!r || !engine) return;
+    ++frameStamp_;
+    platform_.BeginFrame();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_Color cc = ToSdl(clearColor_);
+    SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, cc.a);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+
+    // The renderers of this engine that may draw this frame.
+    frameRenderers_.clear();
+    for (Renderer* rd : AllRenderers())
+        if (rd->IsAlive() && rd->GetGameObject() && &rd->GetEngine() == engine && rd->IsActiveAndEnabled())
+            frameRenderers_.push_back(rd);
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : Camera::AllCameras())
+        if (c->IsActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : cameras) DrawCamera(*c);
+
+    UpdateVisibility();
+
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    {
+        std::vector<Pass> passes = passes_; // a pass may add or remove passes
+        ScreenList screen(r, platform_.Width(), platform_.Height(), stats_);
+        for (auto& p : passes) {
+            if (p.fn) p.fn(screen);
+        }
+    }
+    overlay_->EndFrame();
+}
+
+void RenderSystem::DrawCamera(Camera& cam) {
+    SDL_Renderer* r = platform_.Renderer();
+    Vec4 pr = cam.PixelRect();
+    int H = platform_.Height();
+    SDL_Rect vp{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(H - (pr.y + pr.w))),
+                static_cast<int>(std::lround(pr.z)), static_cast<int>(std::lround(pr.w))};
+    if (vp.w <= 0 || vp.h <= 0) return;
+    SDL_RenderSetViewport(r, &vp);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox) {
+        SDL_Color bg = ToSdl(cam.backgroundColor);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderFillRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    }
+    stats_.cameras++;
+    CameraDrawList list(cam, static_cast<float>(vp.w), static_cast<float>(vp.h));
+    for (Renderer* rd : frameRenderers_) {
+        if (!rd->IsAlive() || !rd->IsActiveAndEnabled()) continue; // an earlier draw may have changed it
+        if (!cam.SeesLayer(rd->Go().Layer())) {
+            stats_.culled++;
+            continue;
+        }
+        Vec3 mn, mx;
+        rd->WorldBounds(mn, mx);
+        float distance = 0;
+        if (!InView(cam, list, mn, mx, distance)) {
+            stats_.culled++;
+            continue;
+        }
+        rd->seenStamp_ = frameStamp_;
+        stats_.renderers++;
+        list.Begin(SortingLayerIndex(rd->sortingLayerName), rd->sortingOrder, distance, rd->InstanceId());
+        rd->Draw(list);
+    }
+    if (debugPhysics_ && !debugPasses_.empty()) {
+        // Outlines go over everything the camera drew.
+        list.Begin(INT_MAX, INT_MAX, 0, 0);
+        for (auto& [id, fn] : debugPasses_) fn(list);
+    }
+    list.Flush(r, stats_);
+}
+
+void RenderSystem::UpdateVisibility() {
+    auto notify = [](Renderer* rd, bool visible) {
+        std::vector<Component*> comps;
+        for (auto& c : rd->Go().Components()) comps.push_back(c.get());
+        for (Component* c : comps) {
+            if (!c->IsAlive()) continue;
+            if (auto* l = dynamic_cast<VisibilityListener*>(c)) {
+                if (visible) l->OnBecameVisible();
+                else l->OnBecameInvisible();
+            }
+            if (!rd->IsAlive()) return;
+        }
+    };
+    // Those seen last frame and not now (culled, disabled, deactivated) become invisible first.
+    std::vector<Ref<Renderer>> last = std::move(visibleLast_);
+    visibleLast_.clear();
+    for (auto& ref : last) {
+        Renderer* rd = ref.Get();
+        if (!rd || !rd->visible_ || rd->seenStamp_ == frameStamp_) continue;
+        rd->visible_ = false;
+        notify(rd, false);
+    }
+    for (Renderer* rd : frameRenderers_) {
+        if (!rd->IsAlive() || rd->seenStamp_ != frameStamp_) continue;
+        visibleLast_.push_back(Ref<Renderer>(rd));
+        if (!rd->visible_) {
+            rd->visible_ = true;
+            notify(rd, true);
+        }
+    }
+}
+
+} // namespace sky

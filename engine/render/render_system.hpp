@@ -1,0 +1,117 @@
+#pragma once
+// The frame's drawing: every enabled camera by depth, then the screen passes (UI, fade, console),
+// then the visibility calls, then the frame is presented.
+//
+//     sky::Platform platform;
+//     platform.Open(options, error);
+//     auto* render = engine.AddSystem(std::make_unique<sky::RenderSystem>(platform));
+//     render->AddScreenPass(0, [](sky::ScreenDrawList& ui) { ... });
+//
+// The RenderSystem binds the texture cache and the text renderer to the platform's SDL renderer
+// for its lifetime; it must be destroyed before the Platform is closed.
+#include "engine/core/engine.hpp"
+#include "engine/render/draw.hpp"
+#include "engine/render/overlay.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sky {
+
+class Platform;
+class Camera;
+
+/// Screen-pass orders the engine and the game agree on (lower draws first, under higher).
+inline constexpr int kScreenPassUI = 0;
+inline constexpr int kScreenPassFade = 900;
+inline constexpr int kScreenPassConsole = 1000;
+
+/// What the last Render() drew (for tests, the benchmark and the headless report).
+struct RenderStats {
+    int cameras = 0;        // cameras drawn
+    int renderers = 0;      // renderer draws summed over cameras (after culling)
+    int culled = 0;         // renderers a camera skipped (mask or out of view)
+    int triangles = 0;      // triangles handed to SDL
+    int drawCalls = 0;      // SDL_RenderGeometry calls
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(Platform& platform);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+
+    /// The running engine's render system, or nullptr (headless logic tests run without one).
+    static RenderSystem* Current();
+
+    // EngineSystem ------------------------------------------------------------------------------
+    /// F3 toggles the physics debug outlines.
+    void OnInput() override;
+    /// Draws the frame and, unless auto-present is off, presents it.
+    void Render() override;
+    void EndOfFrame() override;
+
+    // Screen passes -----------------------------------------------------------------------------
+    /// Adds a pass run after all cameras, in ascending `order` (equal orders in the order added).
+    /// Returns an id for RemoveScreenPass. A pass may add or remove passes while it runs; the change
+    /// applies from the next frame.
+    int AddScreenPass(int order, std::function<void(ScreenDrawList&)> fn);
+    void RemoveScreenPass(int id);
+
+    // World debug drawing -----------------------------------------------------------------------
+    /// Adds a pass drawn by every camera over its renderers while debug physics is on.
+    int AddWorldDebugPass(std::function<void(DrawList&)> fn);
+    void RemoveWorldDebugPass(int id);
+    void SetDebugPhysics(bool on) { debugPhysics_ = on; }
+    bool DebugPhysics() const { return debugPhysics_; }
+
+    // Sorting layers ----------------------------------------------------------------------------
+    /// Sorting layers from back to front. "Default" is always one of them (added first when the
+    /// list lacks it). A renderer naming an unknown layer sorts as "Default".
+    void SetSortingLayers(std::vector<std::string> names);
+    const std::vector<std::string>& SortingLayers() const { return sortingLayers_; }
+    int SortingLayerIndex(const std::string& name) const;
+
+    // Frame -------------------------------------------------------------------------------------
+    /// Off: Render() leaves the frame unpresented (the caller presents, e.g. after a screenshot).
+    void SetAutoPresent(bool on) { autoPresent_ = on; }
+    /// Colour the whole output is cleared to before the first camera draws.
+    void SetClearColor(const Color& c) { clearColor_ = c; }
+    const RenderStats& LastFrame() const { return stats_; }
+    Platform& GetPlatform() { return platform_; }
+    Overlay& GetOverlay() { return *overlay_; }
+
+    /// Draws the frame without presenting it (Render() is this plus Present when auto-present is on).
+    void DrawFrame();
+
+private:
+    struct Pass {
+        int id;
+        int order;
+        std::function<void(ScreenDrawList&)> fn;
+    };
+    void DrawCamera(Camera& cam);
+    void UpdateVisibility();
+
+    Platform& platform_;
+    std::unique_ptr<Overlay> overlay_;
+    std::vector<Pass> passes_;
+    std::map<int, std::function<void(DrawList&)>> debugPasses_;
+    std::vector<std::string> sortingLayers_{"Default"};
+    std::vector<Ref<Renderer>> visibleLast_;
+    std::vector<Renderer*> frameRenderers_;
+    unsigned frameStamp_ = 0;
+    int nextId_ = 1;
+    bool debugPhysics_ = false;
+    bool autoPresent_ = true;
+    Color clearColor_{0, 0, 0, 1};
+    RenderStats stats_;
+    RenderSystem* previous_ = nullptr;
+    Engine* engine_ = nullptr;
+};
+
+} // namespace sky
