@@ -9,7 +9,8 @@
 // written by different people at different times and must not be able to crash each other.
 //
 // Two normalisations make that work for C++ callers the way it reads:
-//   - a text literal ("idle") travels as std::string, so a std::string listener receives it;
+//   - a text literal ("idle") or a std::string_view travels as std::string, so a std::string
+//     listener receives it;
 //   - a pointer to an engine object (a component, a scene object) travels as a sky::Ref, so a
 //     listener declared with a base or derived pointer type receives it when the object is of that
 //     kind (and nullptr when it is not), and a queued event whose object was destroyed meanwhile
@@ -20,6 +21,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -50,6 +52,8 @@ template <class T> Value MakeValue(T&& v) {
         return Value();
     } else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
         return v ? Value(std::string(v)) : Value(std::string());
+    } else if constexpr (std::is_same_v<D, std::string_view>) {
+        return Value(std::string(v));
     } else if constexpr (detail::kIsObjectPointer<D>) {
         using Plain = std::remove_cv_t<std::remove_pointer_t<D>>;
         return Value(sky::Ref<sky::Object>(static_cast<sky::Object*>(const_cast<Plain*>(v))));

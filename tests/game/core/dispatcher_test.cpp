@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 using ZUVEventSystem::Dispatcher;
@@ -155,7 +156,8 @@ TEST(Dispatcher, TypedListenersGetDefaultsForMissingOrMistypedArguments) {
     d.Trigger("three", 7, "seven", 7.5f);
     d.Trigger("three", 7.0, 7, "x"); // each of the wrong type
     d.Trigger("three", 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"7|seven|7.500000", "0||0.000000", "1||0.000000"}));
+    d.Trigger("three", 2, std::string_view("view"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"7|seven|7.500000", "0||0.000000", "1||0.000000", "2|view|0.000000"}));
 
     // Arguments beyond the listener's own are ignored.
     int plain = 0;
