@@ -77,6 +77,15 @@ bool zuvTool::IsForWardDir(const sky::GameObject* selfObj, const sky::GameObject
     return glm::dot(selfObj->GetTransform().Forward(), targetObj->GetTransform().Position()) > 0;
 }
 
+bool zuvTool::IsPointInCamera(const sky::Camera* cam, const Vec3& wordPos) {
+    if (!cam || !cam->IsAlive()) {
+        sky::Log::Error("zuvTool.IsPointInCamera: the camera is missing or destroyed");
+        return false;
+    }
+    const Vec3 v = cam->WorldToViewportPoint(wordPos);
+    return v.x >= 0 && v.x < 1 && v.y >= 0 && v.y < 1 && v.z >= cam->nearClipPlane && v.z <= cam->farClipPlane;
+}
+
 // ---- delayed calls ------------------------------------------------------------------------------
 
 namespace {

@@ -6,6 +6,7 @@
 // Vectors are the engine's (x, y, z); the play plane is x-y.
 #include "engine/core/engine.hpp"
 #include "engine/net/web_client.hpp"
+#include "engine/render/camera.hpp"
 #include "game/core/zuvTimer.hpp"
 
 #include <array>
@@ -46,6 +47,10 @@ public:
     /// Whether (forward of `selfObj`) . (world position of `targetObj`) is positive (position from
     /// the world origin, as in IsRightDir).
     static bool IsForWardDir(const sky::GameObject* selfObj, const sky::GameObject* targetObj);
+    /// Whether `wordPos` is in the camera's view: its viewport point has 0 <= x < 1, 0 <= y < 1 and
+    /// the near clip distance <= z <= the far clip distance. A point exactly on the right or top edge
+    /// is outside; one on the left or bottom edge is inside.
+    static bool IsPointInCamera(const sky::Camera* cam, const sky::Vec3& wordPos);
 
     // Delayed calls tied to a component ----------------------------------------------------------
     // The routine runs on `target`: destroying the component or deactivating its object cancels the

@@ -303,3 +303,41 @@ TEST_F(Delayed, AMissingTargetIsAnErrorAndAnEmptyMethodIsAllowed) {
     Run(3);
     EXPECT_EQ(errors.Count(), 2u);
 }
+
+// ---- cameras ------------------------------------------------------------------------------------
+
+TEST(zuvTool, APointIsInTheCameraFromTheLeftAndBottomEdgesUpToButNotOnTheRightAndTopOnes) {
+    sky::Engine engine;
+    engine.Input().SetScreenSize({1440, 720}); // aspect 2: the view is 20 x 10 units
+    sky::GameObject* eye = engine.CreateGameObject("eye");
+    eye->GetTransform().SetPosition({0, 0, -10});
+    auto* cam = eye->AddComponent<sky::Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 5;
+    cam->nearClipPlane = 1;
+    cam->farClipPlane = 100;
+    struct Case {
+        Vec3 point;
+        bool inside;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, true}, Case{{-10, 0, 0}, true}, Case{{0, -5, 0}, true},
+                          Case{{10, 0, 0}, false}, Case{{0, 5, 0}, false}, Case{{9.99f, 4.99f, 0}, true},
+                          Case{{-10.01f, 0, 0}, false}, Case{{0, -5.01f, 0}, false},
+                          Case{{0, 0, -9}, true}, Case{{0, 0, 90}, true}, // near and far distances count
+                          Case{{0, 0, -9.5f}, false}, Case{{0, 0, 91}, false}, Case{{0, 0, -20}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y << ", " << c.point.z);
+        EXPECT_EQ(zuvTool::IsPointInCamera(cam, c.point), c.inside);
+    }
+
+    // A perspective camera narrows with distance: 60 degrees tall at 10 units is about 11.5 tall.
+    cam->orthographic = false;
+    cam->fieldOfView = 60;
+    EXPECT_TRUE(zuvTool::IsPointInCamera(cam, {0, 5.7f, 0}));
+    EXPECT_FALSE(zuvTool::IsPointInCamera(cam, {0, 5.8f, 0}));
+
+    sky::Log::SetEcho(false);
+    ErrorWatch errors;
+    EXPECT_FALSE(zuvTool::IsPointInCamera(nullptr, {0, 0, 0}));
+    EXPECT_EQ(errors.Count(), 1u);
+    sky::Log::SetEcho(true);
+}
