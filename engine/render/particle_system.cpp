@@ -205,7 +205,8 @@ void ParticleSystem::Simulate(float dt) {
         float chunk = len > 0 ? std::min(step, left) : step;
         float to = cycleTime_ + chunk;
         emitCarry_ += rateOverTime * chunk;
-        int n = static_cast<int>(emitCarry_);
+        // The small allowance keeps float sums (50 x 0.02 s x 10/s = 9.99999) from losing a particle.
+        int n = static_cast<int>(emitCarry_ + 1e-4f);
         emitCarry_ -= static_cast<float>(n);
         for (int i = 0; i < n; ++i) Spawn();
         if (burstFired_.size() != bursts.size()) burstFired_.assign(bursts.size(), 0);
