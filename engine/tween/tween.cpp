@@ -614,7 +614,7 @@ std::vector<std::shared_ptr<TweenState>> Matching(TweenSystem* sys, GameObject* 
     std::vector<std::shared_ptr<TweenState>> found;
     if (!sys) return found;
     sys->ForEach([&](const std::shared_ptr<TweenState>& s) {
-        if (s->ended) return;
+        if (s->ended || !s->Exists()) return; // gone with its object already
         if (go ? (s->bound && s->target.Get() == go) : s->parent == nullptr)
             if (kind == TweenKind::Any || s->kind == kind) found.push_back(s);
     });

@@ -27,9 +27,9 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 // ---- timing shared by every kind --------------------------------------------------------------------
 
 bool TweenState::Alive() const {
-    if (!bound) return true;
+    if (!Exists()) return false;
     GameObject* g = target.Get();
-    return g && g->ActiveInHierarchy();
+    return !g || g->ActiveInHierarchy();
 }
 
 bool TweenState::Accepts(TweenOption o) const { return o == TweenOption::Ease || o == TweenOption::Loops; }
@@ -85,8 +85,9 @@ bool TweenState::Render(double t, bool calls) {
         fraction = 1;
         atEnd = true;
     }
-    if (calls) {
-        // Each loop that ended since the last render shows its end value before its call runs.
+    if (calls && (onLoop || kind == TweenKind::Sequence)) {
+        // Each loop that ended since the last render shows its end value before its call runs (and a
+        // sequence plays out every pass, so its own calls come once per pass).
         while (loopsDone < loop) {
             ApplyAt(loopsDone, 1);
             ++loopsDone;
@@ -115,6 +116,10 @@ bool TweenState::Render(double t, bool calls) {
 
 void TweenState::Complete() {
     if (ended) return;
+    if (!Exists()) {
+        End();
+        return;
+    }
     if (!begun) {
         Render(delay, true);
         if (ended) return;
@@ -141,7 +146,22 @@ bool TweenState::Call(const std::function<void()>& fn, const char* which) {
         Log::Error(Describe() + ": its " + which + " threw; the tween ends");
         End();
     }
+    // A call may destroy the very object this tween writes to.
+    if (!ended && !Exists()) End();
     return !ended;
+}
+
+bool GuardedValueCall(TweenState& s, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        Log::Error(s.Describe() + ": its value function threw \"" + e.what() + "\"; the tween ends");
+    } catch (...) {
+        Log::Error(s.Describe() + ": its value function threw; the tween ends");
+    }
+    s.End();
+    return false;
 }
 
 std::string TweenState::Describe() const {
@@ -239,8 +259,6 @@ void PathTween::Apply(float e) {
 bool PathTween::Accepts(TweenOption o) const { return o != TweenOption::From; }
 
 // ---- colour --------------------------------------------------------------------------------------
-
-bool ColorTween::Alive() const { return TweenState::Alive() && component.Get() != nullptr; }
 
 void ColorTween::Begin() {
     Color now = colored->GetColor();

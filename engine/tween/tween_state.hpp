@@ -58,8 +58,10 @@ struct TweenState {
     virtual void Apply(float e) = 0;
     /// How far the value travels, for speed-based tweens.
     virtual float Distance() const { return 0; }
-    /// Its object still exists and is active (always true for a tween without one).
-    virtual bool Alive() const;
+    /// What it writes to still exists (always true for a tween without an object).
+    virtual bool Exists() const { return !bound || target.Get() != nullptr; }
+    /// It exists and its object is active.
+    bool Alive() const;
     virtual bool Accepts(TweenOption o) const;
     /// A new loop begins (index from 1); `forward` unless it is a backward ping-pong loop.
     virtual void StartLoop(int index, bool forward) {}
@@ -79,7 +81,8 @@ struct TweenState {
     bool Render(double t, bool calls);
     /// Jumps to the end value and runs the completion call (Kill(true)).
     void Complete();
-    /// Runs a user call; an exception is logged and ends the tween. False if the tween has ended.
+    /// Runs a user call; an exception is logged and ends the tween. False if the tween has ended, or
+    /// the call destroyed what it writes to (it then ends silently).
     bool Call(const std::function<void()>& fn, const char* which);
     /// "Move on \"Level/Boat\"", for messages.
     std::string Describe() const;
@@ -119,7 +122,7 @@ struct ColorTween final : TweenState {
     void Begin() override;
     void Apply(float e) override;
     float Distance() const override;
-    bool Alive() const override;
+    bool Exists() const override { return TweenState::Exists() && component.Get() != nullptr; }
     bool Accepts(TweenOption o) const override;
 };
 
@@ -144,6 +147,9 @@ struct PunchTween final : TweenState {
     bool Accepts(TweenOption o) const override;
 };
 
+/// Runs a value tween's function (every frame, so not through Call's copy); false if it threw.
+bool GuardedValueCall(TweenState& s, const std::function<void()>& fn);
+
 inline float Mix(float a, float b, float e) { return a + (b - a) * e; }
 inline Vec3 Mix(const Vec3& a, const Vec3& b, float e) { return a + (b - a) * e; }
 inline Color Mix(const Color& a, const Color& b, float e) {
@@ -156,7 +162,9 @@ inline float Span(const Color& a, const Color& b) { return glm::length(Vec4(b.r 
 template <class T> struct ValueTween final : TweenState {
     T a{}, b{};
     std::function<void(const T&)> fn;
-    void Apply(float e) override { fn(Mix(a, b, e)); }
+    void Apply(float e) override {
+        if (!GuardedValueCall(*this, [&] { fn(Mix(a, b, e)); })) return;
+    }
     float Distance() const override { return Span(a, b); }
     bool Accepts(TweenOption o) const override {
         return o != TweenOption::From && o != TweenOption::Relative && o != TweenOption::OrientToPath;

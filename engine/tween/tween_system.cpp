@@ -63,8 +63,8 @@ void TweenSystem::Update(float dt) {
 
 std::size_t TweenSystem::Count() const {
     std::size_t c = 0;
-    for (auto& s : running_) c += !s->ended;
-    for (auto& s : queued_) c += !s->ended;
+    for (auto& s : running_) c += !s->ended && s->Exists();
+    for (auto& s : queued_) c += !s->ended && s->Exists();
     return c;
 }
 

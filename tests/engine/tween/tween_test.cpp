@@ -495,6 +495,35 @@ TEST_F(TweenTest, ACallThatKillsItsOwnTweenOrThrowsEndsOnlyThatTween) {
     EXPECT_EQ(other->GetTransform().LocalPosition().z, 1) << "the other tweens carry on";
 }
 
+TEST_F(TweenTest, ACallThatDestroysTheObjectEndsItsTweensQuietly) {
+    GameObject* a = Make("SelfDestructs");
+    GameObject* b = Make("Gone");
+    int completions = 0;
+    TweenHandle h = Tween::LocalMoveX(a, 1, 1).OnStart([&] { engine.DestroyImmediate(a); }).OnComplete([&] { ++completions; });
+    GameObject* c = Make("Loops");
+    auto* tint = c->AddComponent<Tint>();
+    TweenHandle fade = Tween::Alpha(c, 0, 0.125f).SetLoops(-1).OnLoop([&] { engine.DestroyImmediate(tint); });
+    TweenHandle value = Tween::Value(0.0f, 1.0f, 1, [](float v) {
+        if (v > 0.2f) throw std::runtime_error("too far");
+    });
+    Run(0.5f);
+    EXPECT_FALSE(h.IsActive());
+    EXPECT_FALSE(fade.IsActive());
+    EXPECT_FALSE(value.IsActive());
+    EXPECT_NE(LastLog().find("Tween::Value: its value function threw \"too far\""), std::string::npos) << LastLog();
+
+    // Completing everything at once skips tweens whose object has just gone.
+    TweenHandle late = Tween::Scale(b, 2.0f).OnComplete([&] { ++completions; });
+    GameObject* d = Make("Stays");
+    TweenHandle kept = Tween::Scale(d, 2.0f).OnComplete([&] { ++completions; });
+    engine.DestroyImmediate(b);
+    EXPECT_FALSE(late.IsActive());
+    EXPECT_EQ(Tween::KillAll(true), 1);
+    EXPECT_EQ(d->GetTransform().LocalScale(), Vec3(2));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(tweens->Count(), 0u);
+}
+
 // ---- bad input -------------------------------------------------------------------------------------
 
 TEST_F(TweenTest, BadInputIsRefusedWithAnErrorNamingWhatWasWrong) {
