@@ -1,6 +1,8 @@
 #include "app/install.hpp"
 
 #include "engine/audio/audio.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/host/host_system.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/net/net_system.hpp"
 #include "engine/settings/settings_system.hpp"
@@ -21,6 +23,13 @@ bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesy
     web.cacheFolder = dataFolder / "WebCache";
     engine.AddSystem(std::make_unique<NetSystem>(web));
     engine.AddSystem(std::make_unique<SettingsSystem>(dataFolder));
+
+    HostDef host;
+    host.dataFolder = dataFolder;
+    host.languageOverride = options.lang;
+    host.offline = options.offline;
+    if (!StoreSettings::Load(Resources::Instance(), host.store, error)) return false;
+    engine.AddSystem(std::make_unique<HostSystem>(std::move(host)));
 
     // A headless run never touches the sound card; the silent device keeps the same clock.
     AudioDeviceDef audio;
