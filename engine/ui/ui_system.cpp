@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.hpp"
 
 #include "engine/input/input_system.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/ui/ui_anchor.hpp"
 #include "engine/ui/ui_hit_area.hpp"
 #include "engine/ui/ui_listener.hpp"
@@ -73,6 +74,7 @@ UISystem::UISystem(Engine& engine) : engine_(engine) {
     for (auto* r : engine_.FindObjectsOfType<UIRoot>())
         if (r->IsActiveAndEnabled()) AddRoot(r);
     ConnectInput();
+    ConnectRender();
 }
 
 UISystem::~UISystem() = default;
@@ -225,8 +227,24 @@ void UISystem::ConnectInput() {
     }
 }
 
+void UISystem::ConnectRender() {
+    if (renderConnected_) return;
+    auto* render = engine_.GetSystem<RenderSystem>();
+    if (!render) return;
+    std::weak_ptr<UISystem*> self = self_;
+    render->AddScreenPass(kScreenPassUI, [self](ScreenDrawList& out) {
+        if (auto s = self.lock()) (*s)->Draw(out);
+    });
+    if (!servicesSet_) {
+        textures_ = &TextureCache::Instance();
+        text_ = &TextRenderer::Instance();
+    }
+    renderConnected_ = true;
+}
+
 void UISystem::OnInput() {
     ConnectInput();
+    ConnectRender();
     Layout();
     // Listeners may post input or change the UI; work on this frame's list as it was.
     const std::vector<InputEvent> events = engine_.Input().ThisFrame();
@@ -309,7 +327,11 @@ void UISystem::HandleEvent(const InputEvent& e) {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-void UISystem::Render() { ConnectInput(); }
+void UISystem::Render() {
+    // A render system added after us draws this frame already; the pass must be there by then.
+    ConnectInput();
+    ConnectRender();
+}
 
 void UISystem::Draw(ScreenDrawList& out) {
     drawScreen_ = Vec2(static_cast<float>(out.Width()), static_cast<float>(out.Height()));

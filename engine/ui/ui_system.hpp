@@ -4,6 +4,8 @@
 //
 // Install once per engine, after the input system if there is one:
 //     engine.AddSystem(std::make_unique<sky::UISystem>(engine));
+// It draws through a screen pass of the RenderSystem (order kScreenPassUI), added as soon as one is
+// installed, before or after the UI system.
 // The UI reads the raw input queue itself, so switching gestures off (InputSystem::SetEnabled) does
 // not switch off the menus. It works on unscaled time: a paused game's dialogs still answer.
 #include "engine/core/engine.hpp"
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,10 +54,12 @@ public:
     void Layout();
     /// Draws every UIRoot (the render piece's screen pass calls this).
     void Draw(ScreenDrawList& out);
-    /// What widgets draw pictures and texts with; null skips them (tests, builds without a renderer).
+    /// What widgets draw pictures and texts with. With a RenderSystem installed these are the render
+    /// piece's own; without one they are null (pictures and texts are skipped) unless set here.
     void SetDrawServices(TextureCache* textures, TextRenderer* text) {
         textures_ = textures;
         text_ = text;
+        servicesSet_ = true;
     }
     TextureCache* Textures() const { return textures_; }
     TextRenderer* Text() const { return text_; }
@@ -83,6 +88,7 @@ private:
     void PressTarget(GameObject* target, bool pressed);
     GameObject* Pick(Vec2 screenPosition, bool withWorld) const;
     void ConnectInput();
+    void ConnectRender();
 
     Engine& engine_;
     std::vector<Ref<UIRoot>> roots_;
@@ -91,6 +97,10 @@ private:
     TextureCache* textures_ = nullptr;
     TextRenderer* text_ = nullptr;
     bool inputConnected_ = false;
+    bool renderConnected_ = false;
+    bool servicesSet_ = false;
+    // The render system may outlive us (systems go in the order they were added): its pass checks this.
+    std::shared_ptr<UISystem*> self_ = std::make_shared<UISystem*>(this);
     std::optional<Vec2> drawScreen_; // the draw list's size while drawing
 };
 
