@@ -7,8 +7,8 @@ namespace sky {
 
 namespace {
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    static auto* cameras = new std::vector<Camera*>; // outlives every static that may hold a camera
+    return *cameras;
 }
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 } // namespace

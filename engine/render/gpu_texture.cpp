@@ -10,8 +10,9 @@ namespace sky {
 
 namespace {
 std::vector<GpuTexture*>& Live() {
-    static std::vector<GpuTexture*> live;
-    return live;
+    // Never destroyed: the caches that hold textures are themselves statics and may go later.
+    static auto* live = new std::vector<GpuTexture*>;
+    return *live;
 }
 } // namespace
 

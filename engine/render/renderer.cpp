@@ -4,8 +4,8 @@ namespace sky {
 
 namespace {
 std::vector<Renderer*>& List() {
-    static std::vector<Renderer*> list;
-    return list;
+    static auto* list = new std::vector<Renderer*>; // outlives every static that may hold a renderer
+    return *list;
 }
 } // namespace
 
