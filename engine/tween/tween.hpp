@@ -123,8 +123,9 @@ protected:
 };
 
 /// A timeline of tweens, intervals and calls, for menus and multi-step effects. Tweens put into it no
-/// longer run by themselves: the sequence plays them at their place in time. Build it in the frame
-/// it is made in; once it has started it cannot change.
+/// longer run by themselves: the sequence plays them at their place in time, on its own clock (their
+/// own unscaled setting and pause are not used). Build it in the frame it is made in; once it has
+/// started it cannot change. A sequence can hold another sequence.
 class SequenceHandle : public TweenHandle {
 public:
     SequenceHandle() = default;

@@ -63,6 +63,30 @@ TEST_F(SequenceTest, AFrameThatCrossesTwoPartsFinishesTheFirstBeforeTheSecondRea
     EXPECT_FALSE(seq.IsActive());
 }
 
+TEST_F(SequenceTest, ASequenceInsideASequencePlaysInItsPlace) {
+    GameObject* go = Make("Stars");
+    std::vector<std::string> log;
+    SequenceHandle inner = Tween::Sequence();
+    inner.Append(Tween::Scale(go, 1.4f, 0.25f).SetEase(Ease::Linear))
+        .AppendCallback([&] { log.push_back("star"); })
+        .Append(Tween::Scale(go, 1.0f, 0.25f).SetEase(Ease::Linear));
+    SequenceHandle outer = Tween::Sequence();
+    outer.Append(Tween::LocalMoveX(go, 1, 0.25f).SetEase(Ease::Linear)).Append(inner).AppendCallback([&] {
+        log.push_back("done");
+    });
+    EXPECT_FLOAT_EQ(outer.Length(), 0.75f);
+    Run(0.25f);
+    EXPECT_EQ(go->GetTransform().LocalScale(), Vec3(1));
+    Run(0.25f);
+    EXPECT_NEAR(go->GetTransform().LocalScale().x, 1.4f, 1e-5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"star"}));
+    Run(0.25f);
+    EXPECT_EQ(go->GetTransform().LocalScale(), Vec3(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"star", "done"}));
+    EXPECT_FALSE(outer.IsActive());
+    EXPECT_FALSE(inner.IsActive());
+}
+
 TEST_F(SequenceTest, LoopsStartOverOrRunBackwards) {
     GameObject* a = Make("A");
     GameObject* b = Make("B");
