@@ -1,5 +1,7 @@
 #include "engine/ui/ui.hpp"
 
+#include "engine/ui/ui_menu_sample.hpp"
+
 namespace sky {
 
 void RegisterUiComponents() {
@@ -13,6 +15,7 @@ void RegisterUiComponents() {
     r.Register<UIListener>("UIListener");
     r.Register<UIAnchor>("UIAnchor");
     r.Register<UIScrollView>("UIScrollView");
+    r.Register<UIMenuSample>("UIMenuSample"); // the sandbox menu's behaviour
 }
 
 } // namespace sky
