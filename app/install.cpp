@@ -6,12 +6,14 @@
 #include "engine/input/input_system.hpp"
 #include "engine/net/net_system.hpp"
 #include "engine/settings/settings_system.hpp"
+#include "engine/tween/tween.hpp"
 
 namespace sky::app {
 
 void RegisterAllComponents() {
     RegisterAudioComponents();
     RegisterInputComponents();
+    RegisterTweenComponents();
 }
 
 bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesystem::path& dataFolder,
@@ -30,6 +32,8 @@ bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesy
     host.offline = options.offline;
     if (!StoreSettings::Load(Resources::Instance(), host.store, error)) return false;
     engine.AddSystem(std::make_unique<HostSystem>(std::move(host)));
+
+    engine.AddSystem(std::make_unique<TweenSystem>());
 
     // A headless run never touches the sound card; the silent device keeps the same clock.
     AudioDeviceDef audio;
