@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace sky {
 
@@ -94,25 +95,38 @@ public:
             if (x.distance != y.distance) return x.distance > y.distance;
             return x.id < y.id;
         });
-        std::size_t i = 0;
-        while (i < order.size()) {
-            GpuTexture* tex = items_[order[i]].texture;
+        GpuTexture* batchTex = nullptr;
+        batchV_.clear();
+        batchI_.clear();
+        auto flushBatch = [&] {
+            if (batchI_.empty()) return;
+            SDL_Texture* sdlTex = batchTex ? batchTex->Upload(r) : nullptr;
+            if (!batchTex || sdlTex) {
+                SDL_RenderGeometry(r, sdlTex, batchV_.data(), static_cast<int>(batchV_.size()), batchI_.data(),
+                                   static_cast<int>(batchI_.size()));
+                stats.drawCalls++;
+                stats.triangles += static_cast<int>(batchI_.size() / 3);
+            }
             batchV_.clear();
             batchI_.clear();
-            for (; i < order.size() && items_[order[i]].texture == tex; ++i) {
-                const Item& it = items_[order[i]];
-                int base = static_cast<int>(batchV_.size());
-                batchV_.insert(batchV_.end(), verts_.begin() + it.v0, verts_.begin() + it.v0 + it.vn);
-                for (int k = 0; k < it.in; ++k) batchI_.push_back(idx_[it.i0 + k] - it.v0 + base);
+        };
+        for (int k : order) {
+            const Item& it = items_[k];
+            if (software_ && it.texture && DrawAsCopy(r, it, stats)) continue;
+            if (it.texture != batchTex) {
+                flushBatch();
+                batchTex = it.texture;
             }
-            SDL_Texture* sdlTex = tex ? tex->Upload(r) : nullptr;
-            if (tex && !sdlTex) continue; // upload failed (warned once)
-            SDL_RenderGeometry(r, sdlTex, batchV_.data(), static_cast<int>(batchV_.size()), batchI_.data(),
-                               static_cast<int>(batchI_.size()));
-            stats.drawCalls++;
-            stats.triangles += static_cast<int>(batchI_.size() / 3);
+            int base = static_cast<int>(batchV_.size());
+            batchV_.insert(batchV_.end(), verts_.begin() + it.v0, verts_.begin() + it.v0 + it.vn);
+            for (int n = 0; n < it.in; ++n) batchI_.push_back(idx_[it.i0 + n] - it.v0 + base);
         }
+        flushBatch();
     }
+
+    /// The software renderer fills triangles slowly but copies rectangles fast: an upright sprite
+    /// (one quad, axis-aligned, one colour, the whole picture) goes through SDL_RenderCopyEx there.
+    bool software_ = false;
 
 private:
     struct Item {
@@ -122,6 +136,44 @@ private:
         std::uint64_t id;
         int v0, vn, i0, in;
     };
+
+    bool DrawAsCopy(SDL_Renderer* r, const Item& it, RenderStats& stats) {
+        if (it.vn != 4 || it.in != 6) return false;
+        const SDL_Vertex* q = &verts_[static_cast<std::size_t>(it.v0)];
+        // Corners arrive bottom-left, bottom-right, top-right, top-left (AddQuad's order).
+        auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+        if (!same(q[0].position.y, q[1].position.y) || !same(q[2].position.y, q[3].position.y) ||
+            !same(q[0].position.x, q[3].position.x) || !same(q[1].position.x, q[2].position.x))
+            return false;
+        for (int k = 1; k < 4; ++k)
+            if (std::memcmp(&q[k].color, &q[0].color, sizeof(SDL_Color)) != 0) return false;
+        auto unit = [&](float v) { return same(v, 0) || same(v, 1); };
+        for (int k = 0; k < 4; ++k)
+            if (!unit(q[k].tex_coord.x) || !unit(q[k].tex_coord.y)) return false;
+        if (same(q[0].tex_coord.x, q[1].tex_coord.x) || same(q[0].tex_coord.y, q[3].tex_coord.y)) return false;
+        static const int quad[6] = {0, 1, 2, 0, 2, 3};
+        for (int k = 0; k < 6; ++k)
+            if (idx_[static_cast<std::size_t>(it.i0 + k)] - it.v0 != quad[k]) return false;
+        SDL_Texture* t = it.texture->Upload(r);
+        if (!t) return true; // nothing to draw, and nothing the slow path could draw either
+        float x0 = std::min(q[0].position.x, q[1].position.x), x1 = std::max(q[0].position.x, q[1].position.x);
+        float y0 = std::min(q[0].position.y, q[3].position.y), y1 = std::max(q[0].position.y, q[3].position.y);
+        int flip = SDL_FLIP_NONE;
+        // Mirrored on screen (x1 left of x0) or in the uv both count; two mirrorings cancel.
+        bool mirrorX = (q[1].position.x < q[0].position.x) != (q[1].tex_coord.x < q[0].tex_coord.x);
+        bool mirrorY = (q[3].position.y > q[0].position.y) != (q[3].tex_coord.y > q[0].tex_coord.y);
+        if (mirrorX) flip |= SDL_FLIP_HORIZONTAL;
+        if (mirrorY) flip |= SDL_FLIP_VERTICAL;
+        SDL_SetTextureColorMod(t, q[0].color.r, q[0].color.g, q[0].color.b);
+        SDL_SetTextureAlphaMod(t, q[0].color.a);
+        SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderCopyExF(r, t, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        stats.drawCalls++;
+        stats.triangles += 2;
+        return true;
+    }
 
     void Add(const TexturePtr& texture, const DrawVertex* v, int nv, const int* idx, int ni) {
         if (nv <= 0 || ni < 3) return;
@@ -388,6 +440,8 @@ void RenderSystem::DrawFrame() {
     if (!r || !engine) return;
     ++frameStamp_;
     platform_.BeginFrame();
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_Color cc = ToSdl(clearColor_);
     SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, cc.a);
@@ -438,6 +492,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     }
     stats_.cameras++;
     CameraDrawList list(cam, static_cast<float>(vp.w), static_cast<float>(vp.h));
+    list.software_ = software_;
     for (Renderer* rd : frameRenderers_) {
         if (!rd->IsAlive() || !rd->IsActiveAndEnabled()) continue; // an earlier draw may have changed it
         if (!cam.SeesLayer(rd->Go().Layer())) {

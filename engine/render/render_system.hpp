@@ -108,6 +108,7 @@ private:
     int nextId_ = 1;
     bool debugPhysics_ = false;
     bool autoPresent_ = true;
+    bool software_ = false; // the SDL renderer draws on the CPU (headless, or no GPU driver)
     Color clearColor_{0, 0, 0, 1};
     RenderStats stats_;
     RenderSystem* previous_ = nullptr;
