@@ -6,8 +6,12 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/host/host_system.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/settings/data_folder.hpp"
 
+
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -59,8 +63,21 @@ private:
         Resources::Instance().SetRoot(assets);
         dataFolder_ = ResolveDataFolder(o_.dataDir);
 
+        PlatformOptions window;
+        window.headless = o_.headless;
+        window.width = o_.width;
+        window.height = o_.height;
+        window.fullscreen = o_.fullscreen;
+        if (!platform_.Open(window, error_)) {
+            if (o_.headless) return false;
+            // No display here (a server, a container): the same run without a window.
+            Log::Warning("no window could be opened (" + error_ + "): running headless");
+            window.headless = true;
+            error_.clear();
+            if (!platform_.Open(window, error_)) return false;
+        }
         RegisterAllComponents();
-        if (!InstallSystems(engine_, o_, dataFolder_, error_)) return false;
+        if (!InstallSystems(engine_, o_, dataFolder_, platform_, error_)) return false;
 
         if (!o_.inputScript.empty() && !engine_.Input().LoadScript(o_.inputScript, error_)) return false;
         if (!o_.watches.empty()) {
@@ -85,17 +102,47 @@ private:
     }
 
     void Loop() {
-        if (!o_.headless) Log::Warning("no window in this build yet: running headless");
+        if (platform_.Headless()) {
+            // Headless: every frame lasts exactly the frame time, so a run repeats to the bit.
+            while (!Done()) {
+                engine_.Frame(o_.frameTime);
+                ++frames_;
+                TakeDueScreenshots();
+                if (Quitting()) break;
+            }
+            return;
+        }
+        // In a window the frame lasts what it really lasted; vsync (or the host's target frame
+        // rate) paces the loop. The engine caps a long hitch itself.
+        std::uint64_t last = SDL_GetPerformanceCounter();
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         while (!Done()) {
-            engine_.Frame(o_.frameTime);
+            if (!platform_.PumpEvents(engine_.Input(), Time::UnscaledTime())) break;
+            std::uint64_t now = SDL_GetPerformanceCounter();
+            float dt = static_cast<float>((now - last) / freq);
+            last = now;
+            engine_.Frame(dt);
             ++frames_;
             TakeDueScreenshots();
+            if (Quitting()) break;
+            if (Host* host = HostSystem::Current(); host && host->TargetFrameSeconds() > 0) {
+                double spent = (SDL_GetPerformanceCounter() - now) / freq;
+                double rest = host->TargetFrameSeconds() - spent;
+                if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
+            }
         }
+    }
+
+    bool Quitting() const {
+        Host* host = HostSystem::Current();
+        return host && host->QuitRequested();
     }
 
     void TakeDueScreenshots() {
         while (!shots_.empty() && Time::UnscaledTime() + 1e-6 >= shots_.front().at) {
-            Log::Warning("--screenshot " + shots_.front().file + ": this build cannot draw yet");
+            std::string err;
+            if (platform_.SaveScreenshot(shots_.front().file, err)) Log::Info("screenshot " + shots_.front().file);
+            else Log::Error("--screenshot " + shots_.front().file + ": " + err);
             shots_.erase(shots_.begin());
         }
     }
@@ -141,6 +188,7 @@ private:
     }
 
     const RunOptions& o_;
+    Platform platform_; // outlives the engine: renderers hand their pictures back to it
     Engine engine_;
     FieldWatch watch_;
     std::filesystem::path dataFolder_;

@@ -1,25 +1,36 @@
 #include "app/install.hpp"
 
+#include "engine/animation/animation.hpp"
+#include "engine/animation/animation_system.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/host/host_system.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/net/net_system.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/render.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/settings/settings_system.hpp"
 #include "engine/tween/tween.hpp"
+#include "engine/ui/ui.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace sky::app {
 
 void RegisterAllComponents() {
+    RegisterRenderComponents();
+    RegisterAnimationComponents();
     RegisterAudioComponents();
     RegisterInputComponents();
     RegisterTweenComponents();
+    RegisterUiComponents();
 }
 
 bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesystem::path& dataFolder,
-                    std::string& error) {
+                    Platform& platform, std::string& error) {
     // Systems run in the order they are added, within each step of the frame: gestures before the
-    // web hand-over, so a tap and a finished download of one frame reach the game in a fixed order.
+    // web hand-over, so a tap and a finished download of one frame reach the game in a fixed order;
+    // tweens and animation after the components' Update; the UI lays out before rendering draws it.
     engine.AddSystem(std::make_unique<InputSystem>(engine));
     WebClientDef web;
     web.cacheFolder = dataFolder / "WebCache";
@@ -34,6 +45,10 @@ bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesy
     engine.AddSystem(std::make_unique<HostSystem>(std::move(host)));
 
     engine.AddSystem(std::make_unique<TweenSystem>());
+    engine.AddSystem(std::make_unique<AnimationSystem>());
+    engine.AddSystem(std::make_unique<UISystem>(engine));
+    auto* render = engine.AddSystem(std::make_unique<RenderSystem>(platform));
+    render->SetDebugPhysics(options.debugPhysics);
 
     // A headless run never touches the sound card; the silent device keeps the same clock.
     AudioDeviceDef audio;

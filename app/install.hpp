@@ -6,11 +6,15 @@
 
 #include <filesystem>
 
+namespace sky {
+class Platform;
+}
+
 namespace sky::app {
 
 void RegisterAllComponents();
-/// False with `error` when a piece that the run needs cannot start.
+/// False with `error` when a piece that the run needs cannot start. `platform` is already open.
 bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesystem::path& dataFolder,
-                    std::string& error);
+                    Platform& platform, std::string& error);
 
 } // namespace sky::app
