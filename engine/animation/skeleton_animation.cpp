@@ -114,9 +114,9 @@ std::string SkeletonAnimation::Describe() const {
     return "SkeletonAnimation on " + who + " (" + (skeletonDataAsset.path.empty() ? "no skeleton file" : skeletonDataAsset.path) + ")";
 }
 
-void SkeletonAnimation::Warn(const std::string& what, const std::string& name) {
+void SkeletonAnimation::Warn(const std::string& what, const std::string& name, const char* outcome) {
     if (!warned_.insert(what + '\n' + name).second) return;
-    Log::Warning(Describe() + ": no " + what + " \"" + name + "\"; keeping what was playing");
+    Log::Warning(Describe() + ": no " + what + " \"" + name + "\"" + outcome);
 }
 
 bool SkeletonAnimation::EnsureLoaded() {
@@ -136,10 +136,10 @@ bool SkeletonAnimation::EnsureLoaded() {
     loadFailed_ = false;
     skeleton_ = std::make_unique<Skeleton>(data);
     if (!initialSkinName.empty() && initialSkinName != "default" && !skeleton_->SetSkin(initialSkinName))
-        Warn("skin", initialSkinName);
+        Warn("skin", initialSkinName, "; showing the default skin");
     if (!animationName.empty()) {
         if (const Animation* a = Find(animationName)) state_.SetAnimation(0, a, loop, 0);
-        else Warn("animation", animationName);
+        else Warn("animation", animationName, "; track 0 stays empty");
     }
     SyncAnimationName();
     Pose();
@@ -160,12 +160,12 @@ void SkeletonAnimation::SyncAnimationName() {
 bool SkeletonAnimation::CrossFade(int track, const std::string& name, bool loopIt, float seconds) {
     if (!EnsureLoaded()) return false;
     if (track < 0 || track >= AnimationState::kMaxTracks) {
-        Warn("track", std::to_string(track));
+        Warn("track", std::to_string(track), " (tracks are 0 to 15); ignored");
         return false;
     }
     const Animation* a = Find(name);
     if (!a) {
-        Warn("animation", name);
+        Warn("animation", name, "; keeping what was playing");
         return false;
     }
     state_.SetAnimation(track, a, loopIt, seconds);
@@ -180,12 +180,12 @@ bool SkeletonAnimation::SetAnimation(int track, const std::string& name, bool lo
 bool SkeletonAnimation::AddAnimation(int track, const std::string& name, bool loopIt, float delay) {
     if (!EnsureLoaded()) return false;
     if (track < 0 || track >= AnimationState::kMaxTracks) {
-        Warn("track", std::to_string(track));
+        Warn("track", std::to_string(track), " (tracks are 0 to 15); ignored");
         return false;
     }
     const Animation* a = Find(name);
     if (!a) {
-        Warn("animation", name);
+        Warn("animation", name, "; keeping what was playing");
         return false;
     }
     state_.AddAnimation(track, a, loopIt, delay, defaultMix);
@@ -238,7 +238,7 @@ float SkeletonAnimation::AnimationDuration(const std::string& name) {
 bool SkeletonAnimation::SetSkin(const std::string& name) {
     if (!EnsureLoaded()) return false;
     if (!skeleton_->SetSkin(name)) {
-        Warn("skin", name);
+        Warn("skin", name, "; keeping the current skin");
         return false;
     }
     Pose();
@@ -250,7 +250,7 @@ const std::string& SkeletonAnimation::SkinName() const {
 }
 
 BoneRef SkeletonAnimation::FindBone(const std::string& name) {
-    if (EnsureLoaded() && skeleton_->Data().FindBone(name) < 0) Warn("bone", name);
+    if (EnsureLoaded() && skeleton_->Data().FindBone(name) < 0) Warn("bone", name, "");
     return BoneRef(this, name);
 }
 
@@ -317,7 +317,7 @@ void SkeletonAnimation::Tick(float dt) {
         }
         notices.clear();
         if (notices_.empty()) notices_.swap(notices); // keep the buffer for the next frame
-        if (!skeleton_) return;
+        if (!IsAlive() || !skeleton_) return;
     }
     // A listener may have assigned animationName; otherwise follow what track 0 moved on to.
     if (animationName != appliedName_) SetAnimationName(animationName);

@@ -160,7 +160,7 @@ private:
     friend class BoneRef;
     bool EnsureLoaded();
     const Animation* Find(const std::string& name);
-    void Warn(const std::string& what, const std::string& name);
+    void Warn(const std::string& what, const std::string& name, const char* outcome);
     void Pose();
     void SyncAnimationName();
     std::string Describe() const;
