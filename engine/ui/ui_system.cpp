@@ -115,8 +115,6 @@ std::vector<UIRoot*> UISystem::Roots() const {
     return out;
 }
 
-void UISystem::OnObjectDestroyed(GameObject*) {}
-
 template <class Fn> void UISystem::Walk(Fn&& fn) const {
     int order = 0;
     Mat4 rootInv(1.0f);

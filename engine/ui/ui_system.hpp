@@ -67,7 +67,6 @@ public:
     // EngineSystem -------------------------------------------------------------------------------
     void OnInput() override;
     void Render() override;
-    void OnObjectDestroyed(GameObject* go) override;
 
     // For UIRoot ---------------------------------------------------------------------------------
     void AddRoot(UIRoot* root);
