@@ -69,7 +69,12 @@ std::optional<std::filesystem::path> Resources::Resolve(const std::string& path,
         if (std::filesystem::is_regular_file(p, ec)) return p;
         for (auto& [prefix, folder] : overlays_) {
             if (c.rfind(prefix, 0) != 0) continue;
-            auto q = folder / c.substr(prefix.size());
+            // "Audios" and "Audios/" mount the same way: the prefix ends at a folder boundary, and
+            // the rest must stay relative (folder / "/x.wav" would be the absolute "/x.wav").
+            std::string rest = c.substr(prefix.size());
+            if (!prefix.empty() && prefix.back() != '/' && !rest.empty() && rest[0] != '/') continue;
+            while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+            auto q = folder / rest;
             if (std::filesystem::is_regular_file(q, ec)) return q;
         }
     }

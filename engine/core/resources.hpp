@@ -23,7 +23,9 @@ public:
 
     void SetRoot(const std::filesystem::path& root);
     const std::filesystem::path& Root() const { return root_; }
-    /// A further folder searched after the root (the build's generated "Audios/").
+    /// A further folder searched after the root (the build's generated "Audios/"): a path that
+    /// starts with `prefix` ("Audios" or "Audios/") is looked up as the rest of the path in `folder`,
+    /// so AddOverlay("Audios", dir) finds "Audios/thunder.wav" as dir/thunder.wav.
     void AddOverlay(const std::string& prefix, const std::filesystem::path& folder);
     int AddProvider(Provider p);
     void RemoveProvider(int id);
