@@ -262,6 +262,16 @@ void UISystem::HandleEvent(const InputEvent& e) {
     UiSpace space = Space();
 
     if (e.type == InputEvent::Type::Down) {
+        if (auto old = presses_.find(e.finger); old != presses_.end()) {
+            // A second down without an up (an event lost on the way): end the old press quietly.
+            FingerPress stale = old->second;
+            presses_.erase(old);
+            if (stale.scrolling) {
+                if (UIScrollView* s = stale.scroll.Get()) s->EndDrag(e.time);
+            } else {
+                PressTarget(stale.target.Get(), false);
+            }
+        }
         FingerPress fp;
         GameObject* target = Pick(e.position, true);
         fp.target = Ref<GameObject>(target);
@@ -283,7 +293,8 @@ void UISystem::HandleEvent(const InputEvent& e) {
         FingerPress& fp = it->second;
         UIScrollView* scroll = fp.scroll.Get();
         if (scroll && !scroll->IsActiveAndEnabled()) scroll = nullptr;
-        if (!fp.scrolling && scroll) {
+        // One finger at a time drives a list; a second one on it stays a plain press.
+        if (!fp.scrolling && scroll && !scroll->Dragging()) {
             GestureThresholds thresholds;
             if (auto* input = InputSystem::Find(engine_)) thresholds = input->Thresholds();
             Vec2 moved = space.ToUi(e.position) - space.ToUi(fp.start);

@@ -173,3 +173,19 @@ TEST_F(UiScroll, AShortListRestsAtTheTopOfItsViewport) {
     EXPECT_EQ(UIScrollView::Correction(content, viewport, UiScrollMovement::Horizontal), Vec2(-50, 0));
     EXPECT_EQ(UIScrollView::Correction(content, viewport, UiScrollMovement::Both), Vec2(-50, 80));
 }
+
+TEST_F(UiScroll, OneFingerAtATimeDrivesTheList) {
+    Down({0, -100}, 0);
+    Down({100, 0}, 1);
+    for (int i = 1; i <= 5; ++i) {
+        Move({0, -100.f + 10 * i}, 0);
+        Move({100, -10.f * i}, 1); // the second finger pulls the other way
+    }
+    Run();
+    // Finger 0 took the list over at 20 units and moved it 50 in all; finger 1 changed nothing.
+    EXPECT_NEAR(Y(), 200, 1e-3);
+    EXPECT_TRUE(view->Dragging());
+    Up({0, -50}, 0);
+    Run();
+    EXPECT_FALSE(view->Dragging());
+}
