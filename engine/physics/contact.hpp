@@ -1,0 +1,73 @@
+#pragma once
+// What components are told when colliders touch, and how they listen.
+//
+// A component that wants contact calls also derives from ContactListener:
+//
+//     struct Spikes : sky::Component, sky::ContactListener {
+//         void OnTriggerEnter2D(sky::Collider2D* other) override {
+//             if (other->Go().CompareTag("Player")) ...
+//         }
+//     };
+//
+// Rules (the same for triggers and collisions):
+// - Calls are made after the Box2D step of a physics step, never from inside it. Enter comes in the
+//   first step in which two colliders touch, Stay in every later step while they still touch, Exit
+//   in the first step in which they no longer do.
+// - Both objects are told: the components of the collider's own object and, when the collider sits
+//   on a child of its body, the components of the body's object too. Only enabled components of
+//   active objects are called.
+// - Who listens is looked up once, when the pair begins; a listener added while a pair is already
+//   touching hears from the next pair on.
+// - A call may destroy anything (Destroy or DestroyImmediate), either object included. When a
+//   collider is destroyed, disabled, or its object deactivated, each pair it was in ends at once
+//   with an Exit call to the other side, the side that survives; the side going away hears nothing
+//   more. A pair whose Enter was never delivered ends silently.
+// - A pair is a trigger pair when either collider is a trigger. Changing a collider's trigger flag
+//   ends its pairs (Exit) and lets them begin again (Enter) as the new kind.
+#include "engine/core/math.hpp"
+
+#include <span>
+
+namespace sky {
+
+class Collider2D;
+class GameObject;
+class Rigidbody2D;
+
+struct ContactPoint2D {
+    Vec2 point{0, 0};         // world position, metres
+    Vec2 normal{0, 0};        // unit; points from the other collider towards the receiving one
+    float separation = 0;     // metres; negative while the shapes overlap
+    float normalImpulse = 0;  // N·s the solver applied along the normal in this step
+    float tangentImpulse = 0; // N·s of friction in this step
+};
+
+/// One side's view of a touching pair of solid (non-trigger) colliders. Pointers are valid for the
+/// duration of the call; keep a Ref for anything needed later.
+struct Collision2D {
+    Collider2D* collider = nullptr;   // the other side's collider
+    Rigidbody2D* rigidbody = nullptr; // the other side's body; null when it is static scenery
+    GameObject* gameObject = nullptr; // the other collider's object (its tag, its name)
+    Collider2D* ownCollider = nullptr;
+    Rigidbody2D* ownRigidbody = nullptr;
+    /// The other side's velocity minus this side's at the first contact point, m/s. On Enter it is
+    /// the velocity just before the solver pushed the two apart.
+    Vec2 relativeVelocity{0, 0};
+    /// Where the shapes touch now (empty on Exit).
+    std::span<const ContactPoint2D> contacts;
+};
+
+/// Mixin for components that want contact and trigger calls. The defaults do nothing; none of them
+/// needs to call the base.
+class ContactListener {
+public:
+    virtual ~ContactListener() = default;
+    virtual void OnCollisionEnter2D(const Collision2D& collision) {}
+    virtual void OnCollisionStay2D(const Collision2D& collision) {}
+    virtual void OnCollisionExit2D(const Collision2D& collision) {}
+    virtual void OnTriggerEnter2D(Collider2D* other) {}
+    virtual void OnTriggerStay2D(Collider2D* other) {}
+    virtual void OnTriggerExit2D(Collider2D* other) {}
+};
+
+} // namespace sky
