@@ -96,9 +96,16 @@ void InputQueue::Deliver(double now) {
 }
 
 void InputQueue::EndFrame() {
-    for (auto& e : frame_)
-        if (e.type == InputEvent::Type::Up)
-            std::erase_if(touches_, [&](const Touch& t) { return t.finger == e.finger; });
+    // A finger lifted during the frame leaves the touch list now, unless it came down again later in
+    // the same frame: only its last Down or Up counts.
+    for (std::size_t i = 0; i < frame_.size(); ++i) {
+        const InputEvent& e = frame_[i];
+        if (e.type != InputEvent::Type::Up) continue;
+        bool downAgain = std::any_of(frame_.begin() + static_cast<long>(i) + 1, frame_.end(), [&](const InputEvent& later) {
+            return later.finger == e.finger && later.type == InputEvent::Type::Down;
+        });
+        if (!downAgain) std::erase_if(touches_, [&](const Touch& t) { return t.finger == e.finger; });
+    }
 }
 
 const Touch* InputQueue::FindTouch(int finger) const {
