@@ -524,4 +524,29 @@ TEST(SourceNoSystem, PlayWithoutAnAudioSystemWarnsAndStaysSilent) {
     engine.Frame(kFrame);
 }
 
+TEST(SourceNoSystem, ASystemWithoutAnOutputKeepsTheGameRunning) {
+    // Another device holds OpenAL (only one may be open): the system says so once and every sound is
+    // a warning, not a crash.
+    Log::SetEcho(false);
+    RegisterAudioComponents();
+    auto other = AudioDevice::Open({.output = AudioOutput::Silent});
+    Engine engine;
+    LogWatch errors(LogLevel::Error);
+    auto* audio = engine.AddSystem(std::make_unique<AudioSystem>(engine, AudioDeviceDef{.output = AudioOutput::Loopback}));
+    EXPECT_EQ(audio->Device(), nullptr);
+    EXPECT_GE(errors.Count(), 1u);
+    std::string error;
+    EXPECT_EQ(audio->TryLoadClip("Audios/long.wav", error), nullptr);
+    EXPECT_NE(error.find("no audio output"), std::string::npos) << error;
+    auto* s = engine.CreateGameObject("Muted")->AddComponent<AudioSource>();
+    s->SetClip("Audios/long.wav");
+    LogWatch warnings(LogLevel::Warning);
+    s->Play();
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_EQ(warnings.Count(), 1u);
+    engine.Pause(true);
+    engine.Pause(false);
+    engine.Frame(kFrame);
+}
+
 } // namespace
