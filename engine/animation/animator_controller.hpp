@@ -75,7 +75,7 @@ struct AnimatorClip {
 
 struct AnimatorState {
     std::string name;
-    std::string tag;     // free label game code can test ("beAttack")
+    std::string tag;     // free label game code can test ("hurt", "airborne")
     float speed = 1;     // multiplies the clip's playback speed
     AnimatorClip clip;
     std::vector<int> transitions; // indexes into AnimatorController::transitions, in file order
