@@ -76,8 +76,9 @@ public:
     // Authored fields -----------------------------------------------------------------------------
     AssetPath skeletonDataAsset;            // skeleton file, "Animations/sample/waver"
     std::string initialSkinName = "default";
-    /// Track 0's animation. Setting it (here or with SetAnimationName) plays it with `loop`;
-    /// "" clears track 0. Kept equal to what track 0 plays.
+    /// Track 0's animation, kept equal to what track 0 plays. Assigning it plays that animation
+    /// with `loop` from the next frame's update ("" clears track 0); SetAnimationName does the
+    /// same at once.
     std::string animationName;
     bool loop = false;                      // used whenever animationName is set
     float timeScale = 1;                    // playback speed of every track; 0 stands still
