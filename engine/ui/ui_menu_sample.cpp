@@ -3,6 +3,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/host/host_system.hpp"
+#include "engine/net/net_system.hpp"
+#include "engine/render/draw.hpp"
 #include "engine/ui/ui.hpp"
 
 namespace sky {
@@ -44,6 +46,8 @@ void UIMenuSample::Start() {
         });
     }
 
+    FetchPicture();
+
     GameObject* content = listContent.Get();
     if (!content) return;
     std::size_t rows = std::max(itemsEnglish.size(), chinese_ ? itemsChinese.size() : 0);
@@ -65,6 +69,31 @@ void UIMenuSample::Start() {
         label->color = Color{0.15f, 0.2f, 0.35f, 1};
         Listen(row, "list row " + std::to_string(i + 1) + " \"" + text + "\"");
     }
+}
+
+void UIMenuSample::FetchPicture() {
+    if (pictureUrl.empty()) return;
+    NetSystem* net = GetEngine().GetSystem<NetSystem>();
+    if (!net) {
+        Log::Warning("menu: no web client in this run; " + pictureUrl + " is not fetched");
+        return;
+    }
+    // The callback runs in a later frame: the widget may be gone by then, so it holds a Ref.
+    Ref<GameObject> target = webPicture;
+    net->Client().GetPicture(pictureUrl, [target](const WebRequest& r) {
+        if (!r.Ok()) {
+            Log::Warning("menu: " + r.Error());
+            return;
+        }
+        GameObject* go = target.Get();
+        UITexture* widget = go ? go->GetComponent<UITexture>() : nullptr;
+        if (!widget) return;
+        std::vector<unsigned char> bytes(r.Body().begin(), r.Body().end());
+        if (TexturePtr t = TextureCache::Instance().FromMemory(r.Url(), bytes)) {
+            widget->SetTexture(t);
+            Log::Info("menu: showing " + r.Url());
+        }
+    });
 }
 
 void UIMenuSample::Listen(GameObject* go, const std::string& what) {

@@ -31,6 +31,11 @@ public:
     AssetPath atlas;
     std::string rowSprite = "row";
 
+    /// A picture fetched from the web on the first frame and shown in `webPicture`'s UITexture
+    /// (empty: none). While it loads, and if it fails, the texture's own picture stays.
+    std::string pictureUrl;
+    Ref<GameObject> webPicture;
+
     /// Whether the Chinese texts are shown (decided on the first frame).
     bool Chinese() const { return chinese_; }
 
@@ -50,11 +55,14 @@ public:
             .Field("rowHeight", &UIMenuSample::rowHeight)
             .Field("rowWidth", &UIMenuSample::rowWidth)
             .Field("atlas", &UIMenuSample::atlas)
-            .Field("rowSprite", &UIMenuSample::rowSprite);
+            .Field("rowSprite", &UIMenuSample::rowSprite)
+            .Field("pictureUrl", &UIMenuSample::pictureUrl)
+            .Field("webPicture", &UIMenuSample::webPicture);
     }
 
 private:
     void Listen(GameObject* go, const std::string& what);
+    void FetchPicture();
     bool chinese_ = false;
 };
 

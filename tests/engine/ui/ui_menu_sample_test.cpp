@@ -4,14 +4,21 @@
 #include "engine/core/resources.hpp"
 #include "engine/host/host_system.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/net/net_system.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/ui/ui_menu_sample.hpp"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 using namespace sky;
 
@@ -38,6 +45,7 @@ protected:
         menu = engine.FindObjectOfType<UIMenuSample>();
         ASSERT_NE(menu, nullptr);
         menu->language = language;
+        menu->pictureUrl.clear(); // these runs have no web client; the picture has its own test
         engine.Frame(1.0f / 60);
     }
     Vec2 ScreenOf(const std::string& path) {
@@ -157,6 +165,7 @@ TEST(MenuSampleDrawing, TheMenuDrawsItsButtonsAndList) {
         auto* ui = engine.AddSystem(std::make_unique<UISystem>(engine));
         ASSERT_TRUE(engine.LoadSceneNow("sandbox/menu"));
         engine.FindObjectOfType<UIMenuSample>()->language = "English";
+        engine.FindObjectOfType<UIMenuSample>()->pictureUrl.clear();
         engine.Frame(1.0f / 60);
         render->DrawFrame();
         platform.Present();
@@ -182,4 +191,73 @@ TEST(MenuSampleDrawing, TheMenuDrawsItsButtonsAndList) {
         EXPECT_EQ(Log::Count(LogLevel::Warning) + Log::Count(LogLevel::Error), 0u);
     }
     platform.Close();
+}
+
+// The menu's picture comes from a real HTTP server on this machine; a missing picture leaves the
+// frame in place with a warning.
+TEST(MenuSampleWeb, PictureFromALocalServerReplacesTheFrame) {
+    Resources::Instance().SetRoot(SKYLIFT_TEST_ASSETS);
+    RegisterUiComponents();
+    Log::SetEcho(false);
+    Log::Reset();
+
+    std::filesystem::create_directories(SKYLIFT_TEST_SCRATCH);
+    const std::string pngPath = std::string(SKYLIFT_TEST_SCRATCH) + "/web_picture.png";
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 3, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 40, 255));
+        ASSERT_EQ(IMG_SavePNG(s, pngPath.c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    std::ifstream f(pngPath, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+
+    httplib::Server server;
+    server.Get("/picture.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&] { server.listen_after_bind(); });
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+    Platform platform;
+    PlatformOptions o;
+    o.headless = true;
+    std::string error;
+    ASSERT_TRUE(platform.Open(o, error)) << error;
+    for (const std::string path : {"/picture.png", "/missing.png"}) {
+        Log::Reset();
+        Engine engine;
+        engine.Input().SetScreenSize({1280, 720});
+        engine.AddSystem(std::make_unique<RenderSystem>(platform));
+        engine.AddSystem(std::make_unique<UISystem>(engine));
+        engine.AddSystem(std::make_unique<NetSystem>());
+        ASSERT_TRUE(engine.LoadSceneNow("sandbox/menu"));
+        auto* menu = engine.FindObjectOfType<UIMenuSample>();
+        menu->language = "English";
+        menu->pictureUrl = base + path;
+        auto* widget = engine.Find("UI/WebPicture")->GetComponent<UITexture>();
+        ASSERT_NE(widget, nullptr);
+        auto* net = engine.GetSystem<NetSystem>();
+        engine.Frame(1.0f / 60);
+        for (int i = 0; i < 500 && net->Client().Pending() > 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            engine.Frame(1.0f / 60);
+        }
+        engine.Frame(1.0f / 60);
+        if (path == "/picture.png") {
+            ASSERT_NE(widget->GetTexture(), nullptr);
+            EXPECT_EQ(widget->GetTexture()->Width(), 4);
+            EXPECT_EQ(widget->GetTexture()->Height(), 3);
+            EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+        } else {
+            EXPECT_EQ(widget->GetTexture(), nullptr);
+            EXPECT_EQ(Log::Count(LogLevel::Warning), 1u);
+            EXPECT_NE(Log::Last(1).front().text.find("404"), std::string::npos) << Log::Last(1).front().text;
+        }
+    }
+    platform.Close();
+    server.stop();
+    serving.join();
+    Log::SetEcho(true);
 }
