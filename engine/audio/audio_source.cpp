@@ -171,10 +171,13 @@ void AudioSource::Play() {
         Log::Warning("Audio: '" + who + "': no audio output; the sound '" + clipPath_ + "' was dropped");
         return;
     }
+    const bool firstLoad = !clipTried_;
     auto clip = Clip();
     if (!clip) {
-        Log::Warning("Audio: '" + who + "': Play on an audio source without a clip" +
-                     (clipPath_.empty() ? std::string() : " ('" + clipPath_ + "' did not load)"));
+        // A clip that failed to load just now has had its error logged; say nothing more this time.
+        if (!(firstLoad && !clipPath_.empty()))
+            Log::Warning("Audio: '" + who + "': Play on an audio source without a clip" +
+                         (clipPath_.empty() ? std::string() : " ('" + clipPath_ + "' did not load)"));
         return;
     }
     AudioVoice* v = MainVoice();

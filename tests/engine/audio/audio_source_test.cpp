@@ -430,7 +430,7 @@ TEST_P(SourceClock, MissingClipIsOneErrorAndSilence) {
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(errors.Count(), 1u) << "the failed load is reported once";
     EXPECT_NE(errors.Last().find("Audios/nothing"), std::string::npos) << errors.Last();
-    EXPECT_EQ(warnings.Count(), 2u) << "each refused Play says why";
+    EXPECT_EQ(warnings.Count(), 1u) << "later refused Plays say why";
 
     // A clip file that appears later is found once the source is given its path again.
     WriteSine(root / "Audios/nothing.wav", {.seconds = 0.2});
