@@ -61,6 +61,12 @@ private:
             return false;
         }
         Resources::Instance().SetRoot(assets);
+#ifdef SKYLIFT_GENERATED_AUDIO_DIR
+        // The game's sounds are made by the synthesiser at build time; the resource folder's own
+        // Audios/ is searched first, so a hand-made clip wins over a generated one.
+        if (std::filesystem::is_directory(SKYLIFT_GENERATED_AUDIO_DIR))
+            Resources::Instance().AddOverlay("Audios", SKYLIFT_GENERATED_AUDIO_DIR);
+#endif
         dataFolder_ = ResolveDataFolder(o_.dataDir);
 
         PlatformOptions window;

@@ -7,6 +7,8 @@
 #include "engine/host/host_system.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/net/net_system.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/physics/physics_system.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/render.hpp"
 #include "engine/render/render_system.hpp"
@@ -18,6 +20,7 @@
 namespace sky::app {
 
 void RegisterAllComponents() {
+    RegisterPhysicsComponents();
     RegisterRenderComponents();
     RegisterAnimationComponents();
     RegisterAudioComponents();
@@ -44,11 +47,13 @@ bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesy
     if (!StoreSettings::Load(Resources::Instance(), host.store, error)) return false;
     engine.AddSystem(std::make_unique<HostSystem>(std::move(host)));
 
+    auto* physics = engine.AddSystem(std::make_unique<PhysicsSystem>(engine));
     engine.AddSystem(std::make_unique<TweenSystem>());
     engine.AddSystem(std::make_unique<AnimationSystem>());
     engine.AddSystem(std::make_unique<UISystem>(engine));
     auto* render = engine.AddSystem(std::make_unique<RenderSystem>(platform));
     render->SetDebugPhysics(options.debugPhysics);
+    render->AddWorldDebugPass([physics](DrawList& out) { physics->DrawDebug(out); });
 
     // A headless run never touches the sound card; the silent device keeps the same clock.
     AudioDeviceDef audio;

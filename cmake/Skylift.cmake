@@ -14,7 +14,7 @@ endfunction()
 # Tests run with the source tree's assets and a scratch data folder per test program.
 function(skylift_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/test_environment.cpp)
   target_compile_features(${name} PRIVATE cxx_std_20)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main)
@@ -23,8 +23,7 @@ function(skylift_test name)
     SKYLIFT_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
     SKYLIFT_TEST_SCRATCH="${CMAKE_CURRENT_BINARY_DIR}/scratch_${name}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # skylift_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program (never part of CTest).

@@ -25,23 +25,23 @@ void Skeleton::SetToSetupPose() {
 }
 
 void Skeleton::UpdateWorldTransforms() {
-    const Affine2 root{flipX ? -1.0f : 1.0f, 0, 0, 1, 0, 0};
+    const BoneAffine root{flipX ? -1.0f : 1.0f, 0, 0, 1, 0, 0};
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const BonePose& p = bones[i];
         float rad = glm::radians(p.rotation);
         float cs = std::cos(rad), sn = std::sin(rad);
         // local = translate(x, y) * rotate * scale
-        Affine2 local{cs * p.scaleX, -sn * p.scaleY, sn * p.scaleX, cs * p.scaleY, p.x, p.y};
+        BoneAffine local{cs * p.scaleX, -sn * p.scaleY, sn * p.scaleX, cs * p.scaleY, p.x, p.y};
         int parent = data_->bones[i].parent;
-        const Affine2& m = parent < 0 ? root : world_[static_cast<std::size_t>(parent)];
-        world_[i] = Affine2{m.a * local.a + m.b * local.c,  m.a * local.b + m.b * local.d,
+        const BoneAffine& m = parent < 0 ? root : world_[static_cast<std::size_t>(parent)];
+        world_[i] = BoneAffine{m.a * local.a + m.b * local.c,  m.a * local.b + m.b * local.d,
                             m.c * local.a + m.d * local.c,  m.c * local.b + m.d * local.d,
                             m.a * local.tx + m.b * local.ty + m.tx, m.c * local.tx + m.d * local.ty + m.ty};
     }
 }
 
 float Skeleton::BoneRotation(int bone) const {
-    const Affine2& m = BoneWorld(bone);
+    const BoneAffine& m = BoneWorld(bone);
     return glm::degrees(std::atan2(m.c, m.a));
 }
 

@@ -15,7 +15,7 @@ struct BonePose {
 };
 
 /// A 2D affine transform: p' = (a·x + b·y + tx, c·x + d·y + ty).
-struct Affine2 {
+struct BoneAffine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Vec2 Apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
 };
@@ -45,9 +45,9 @@ public:
     bool flipX = false;
 
     /// Skeleton-space transform of a bone as of the last UpdateWorldTransforms.
-    const Affine2& BoneWorld(int bone) const { return world_[static_cast<std::size_t>(bone)]; }
+    const BoneAffine& BoneWorld(int bone) const { return world_[static_cast<std::size_t>(bone)]; }
     Vec2 BonePosition(int bone) const {
-        const Affine2& m = BoneWorld(bone);
+        const BoneAffine& m = BoneWorld(bone);
         return {m.tx, m.ty};
     }
     /// Direction of the bone's x axis in skeleton space, degrees counter-clockwise from +x.
@@ -63,7 +63,7 @@ public:
 private:
     std::shared_ptr<const SkeletonData> data_;
     const Skin* skin_;
-    std::vector<Affine2> world_;
+    std::vector<BoneAffine> world_;
 };
 
 /// Poses `skeleton` with `animation` at `time` (already wrapped or clamped to its duration). With

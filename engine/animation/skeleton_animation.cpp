@@ -56,7 +56,7 @@ float BoneRef::SkeletonRotation() const {
 Vec2 BoneRef::SkeletonPoint(Vec2 offset) const {
     int i = Index();
     if (i < 0) return Vec2(0, 0);
-    const Affine2& m = owner_->skeleton_->BoneWorld(i);
+    const BoneAffine& m = owner_->skeleton_->BoneWorld(i);
     Vec2 ax(m.a, m.c), ay(m.b, m.d);
     float lx = glm::length(ax), ly = glm::length(ay);
     if (lx > 0) ax /= lx;
@@ -335,7 +335,7 @@ void SkeletonAnimation::Pose() {
     for (std::size_t i = 0; i < skeleton_->slots.size(); ++i) {
         const RegionAttachment* r = skeleton_->SlotAttachment(static_cast<int>(i));
         if (!r) continue;
-        const Affine2& m = skeleton_->BoneWorld(skeleton_->Data().slots[i].bone);
+        const BoneAffine& m = skeleton_->BoneWorld(skeleton_->Data().slots[i].bone);
         Quad q;
         q.region = r;
         q.color = skeleton_->slots[i].color;
