@@ -1,0 +1,149 @@
+#pragma once
+// The shared frame of the game's tests: a fresh engine with the systems the game uses (web client,
+// settings and host in a scratch data folder, tweens, optionally the silent audio device), every
+// component type registered, and helpers to run it for some simulated seconds and read the log.
+#include "game/core/App.hpp"
+#include "game/register.hpp"
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/host/host_system.hpp"
+#include "engine/net/net_system.hpp"
+#include "engine/render/render.hpp"
+#include "engine/settings/settings_system.hpp"
+#include "engine/tween/tween.hpp"
+#include "engine/ui/ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+namespace fs = std::filesystem;
+
+inline void RegisterEverything() {
+    sky::RegisterRenderComponents();
+    sky::RegisterUiComponents();
+    sky::RegisterAudioComponents();
+    sky::RegisterTweenComponents();
+    RegisterGameComponents();
+}
+
+/// A mono 16-bit PCM WAV file of `seconds` of a soft tone.
+inline void WriteWav(const fs::path& file, double seconds, int rate = 8000) {
+    fs::create_directories(file.parent_path());
+    const std::uint32_t frames = static_cast<std::uint32_t>(std::lround(seconds * rate));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + frames * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(frames * 2);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        auto s = static_cast<std::int16_t>(3000 * std::sin(2 * M_PI * 440.0 * i / rate));
+        out.write(reinterpret_cast<const char*>(&s), 2);
+    }
+}
+
+struct Options {
+    fs::path resourceRoot = SKYLIFT_TEST_ASSETS;
+    bool audio = false;
+    /// A data folder of its own that survives the engine (for "a later launch").
+    fs::path dataFolder;
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sky::Log::SetEcho(false);
+        sky::Log::Reset();
+        RegisterEverything();
+        App::SetBuildSettings({});
+        scratch = fs::path(SKYLIFT_TEST_SCRATCH) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+    }
+    void TearDown() override {
+        engine.reset();
+        App::SetBuildSettings({});
+        sky::Log::SetEcho(true);
+    }
+
+    /// A new engine (the previous one, and everything in it, goes first).
+    void Start(const Options& o = {}) {
+        engine.reset();
+        sky::Resources::Instance().SetRoot(o.resourceRoot);
+        engine = std::make_unique<sky::Engine>();
+        data = o.dataFolder.empty() ? scratch / "data" : o.dataFolder;
+        fs::create_directories(data);
+        sky::WebClientDef web;
+        web.cacheFolder = data / "WebCache";
+        engine->AddSystem(std::make_unique<sky::NetSystem>(web));
+        engine->AddSystem(std::make_unique<sky::SettingsSystem>(data));
+        sky::HostDef host;
+        host.dataFolder = data;
+        host.openUrl = [](const std::string&, std::string& error) {
+            error = "tests open nothing";
+            return false;
+        };
+        host.activity = [this](const std::string& method, const std::vector<std::string>&) {
+            activityCalls.push_back(method);
+        };
+        engine->AddSystem(std::make_unique<sky::HostSystem>(std::move(host)));
+        engine->AddSystem(std::make_unique<sky::TweenSystem>());
+        if (o.audio)
+            engine->AddSystem(std::make_unique<sky::AudioSystem>(*engine, sky::AudioDeviceDef{.output = sky::AudioOutput::Silent}));
+        InstallGameSystems(*engine);
+    }
+
+    /// Runs frames of `dt` for `seconds` of unscaled time.
+    void Run(double seconds, float dt = 1.0f / 60.0f) {
+        const int frames = static_cast<int>(std::lround(seconds / dt));
+        for (int i = 0; i < frames; ++i) engine->Frame(dt);
+    }
+    /// Runs frames until `done` answers true or `seconds` have passed; whether it did.
+    bool RunUntil(const std::function<bool()>& done, double seconds, float dt = 1.0f / 60.0f) {
+        for (double t = 0; t < seconds; t += dt) {
+            if (done()) return true;
+            engine->Frame(dt);
+        }
+        return done();
+    }
+
+    static bool Logged(sky::LogLevel level, const std::string& part) {
+        for (auto& l : sky::Log::Last(200))
+            if (l.level == level && l.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+    static int CountNamed(sky::Engine& e, const std::string& name) {
+        int n = 0;
+        e.ForEachObject([&](sky::GameObject* g) { n += g->IsAlive() && g->Name() == name; });
+        return n;
+    }
+
+    fs::path scratch;
+    fs::path data;
+    std::unique_ptr<sky::Engine> engine;
+    std::vector<std::string> activityCalls;
+};
+
+} // namespace gametest
