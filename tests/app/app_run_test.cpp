@@ -161,3 +161,37 @@ TEST_F(AppRun, AMissingSceneEndsTheRunWithAnErrorNamingIt) {
     EXPECT_EQ(RunGame(Parse(args)), 2);
     EXPECT_NE(LastReport()["error"].get<std::string>().find("no_such_scene"), std::string::npos);
 }
+
+// Two separate processes of the real game program with one command line write the same report and
+// the same watch file, byte for byte: nothing of the machine (addresses, clocks, thread timing)
+// leaks into a headless run.
+TEST(AppProcess, TwoRunsOfTheGameProgramWriteIdenticalFiles) {
+    const std::filesystem::path dir = Scratch("process");
+    std::filesystem::create_directories(dir);
+    auto run = [&](const std::string& tag) {
+        std::string cmd = std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --size 320x180 --seconds 2" +
+                          " --scene sandbox/skeleton --seed 9 --input '" + SKYLIFT_TEST_FIXTURES + "/taps.json'" +
+                          " --data-dir '" + (dir / ("data" + tag)).string() + "'" +
+                          " --watch 'Waver:Transform.position' --watch 'Star:Transform.position'" +
+                          " --watch-out '" + (dir / ("w" + tag + ".csv")).string() + "'" +
+                          " --report '" + (dir / ("r" + tag + ".json")).string() + "'";
+        return std::system(cmd.c_str());
+    };
+    ASSERT_EQ(run("1"), 0);
+    ASSERT_EQ(run("2"), 0);
+    const std::string report = ReadFile(dir / "r1.json");
+    EXPECT_EQ(report, ReadFile(dir / "r2.json"));
+    EXPECT_EQ(ReadFile(dir / "w1.csv"), ReadFile(dir / "w2.csv"));
+    const Json r = Json::parse(report);
+    EXPECT_EQ(r["scene"], "sandbox/skeleton");
+    EXPECT_EQ(r["frames"], 120);
+    EXPECT_EQ(r["errors"], 0);
+    // The star rides a waving hand, so the samples really move.
+    std::istringstream rows(ReadFile(dir / "w1.csv"));
+    std::string header, first, line, last;
+    std::getline(rows, header);
+    std::getline(rows, first);
+    while (std::getline(rows, line)) last = line;
+    EXPECT_EQ(header, "step,gameTime,Waver:Transform.position,Star:Transform.position");
+    EXPECT_NE(first.substr(first.rfind("\"[")), last.substr(last.rfind("\"[")));
+}
