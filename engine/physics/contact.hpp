@@ -27,11 +27,13 @@
 #include "engine/core/math.hpp"
 
 #include <span>
+#include <vector>
 
 namespace sky {
 
 class Collider2D;
 class GameObject;
+class PhysicsSystem;
 class Rigidbody2D;
 
 struct ContactPoint2D {
@@ -42,19 +44,28 @@ struct ContactPoint2D {
     float tangentImpulse = 0; // N·s of friction in this step
 };
 
-/// One side's view of a touching pair of solid (non-trigger) colliders. Pointers are valid for the
-/// duration of the call; keep a Ref for anything needed later.
+/// One side's view of a touching pair of solid (non-trigger) colliders. Everything in it is valid for
+/// the duration of the call only; keep a Ref for anything needed later.
 struct Collision2D {
     Collider2D* collider = nullptr;   // the other side's collider
     Rigidbody2D* rigidbody = nullptr; // the other side's body; null when it is static scenery
     GameObject* gameObject = nullptr; // the other collider's object (its tag, its name)
     Collider2D* ownCollider = nullptr;
     Rigidbody2D* ownRigidbody = nullptr;
-    /// The other side's velocity minus this side's at the first contact point, m/s. On Enter it is
-    /// the velocity just before the solver pushed the two apart.
+    /// The other body's linear velocity minus this one's, m/s (a static side counts as still). On
+    /// Enter it is taken just before the solver pushed the two apart: the speed of the impact.
     Vec2 relativeVelocity{0, 0};
-    /// Where the shapes touch now (empty on Exit).
-    std::span<const ContactPoint2D> contacts;
+
+    /// Where the shapes touch now (empty on Exit). Worked out on first use, since most handlers
+    /// never look.
+    std::span<const ContactPoint2D> Contacts() const;
+
+private:
+    friend class PhysicsSystem;
+    const void* pair_ = nullptr; // the system's record of the pair, while the call lasts
+    const PhysicsSystem* system_ = nullptr;
+    mutable std::vector<ContactPoint2D>* points_ = nullptr;
+    mutable bool filled_ = false;
 };
 
 /// Mixin for components that want contact and trigger calls. The defaults do nothing; none of them

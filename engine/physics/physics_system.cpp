@@ -57,17 +57,8 @@ private:
         Collider2D* b = ColliderOf(c->GetFixtureB());
         if (!a || !b || a == b || a->removing_ || b->removing_) return;
         Vec2 rv(0, 0);
-        if (begin) {
-            b2Body* ba = c->GetFixtureA()->GetBody();
-            b2Body* bb = c->GetFixtureB()->GetBody();
-            b2Vec2 at = 0.5f * (ba->GetWorldCenter() + bb->GetWorldCenter());
-            if (c->GetManifold()->pointCount > 0) {
-                b2WorldManifold wm;
-                c->GetWorldManifold(&wm);
-                at = wm.points[0];
-            }
-            rv = V(bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at));
-        }
+        if (begin)
+            rv = V(c->GetFixtureB()->GetBody()->GetLinearVelocity() - c->GetFixtureA()->GetBody()->GetLinearVelocity());
         s_.OnContactEvent({a, b, c, rv, begin});
     }
 
@@ -174,6 +165,7 @@ void PhysicsSystem::RemoveBody(Rigidbody2D* rb) {
         rb->queued_ = false;
     }
     Rigidbody2D* last = bodies_.back();
+    if (last->depth_ != rb->depth_) needsSort_ = true; // the list stays parents first
     bodies_[rb->index_] = last;
     last->index_ = rb->index_;
     bodies_.pop_back();
@@ -328,6 +320,7 @@ void PhysicsSystem::CreateBody(Rigidbody2D* rb) {
     rb->syncedRevision_ = go->GetTransform().Revision();
     rb->syncedPosition_ = w.t;
     rb->syncedAngle_ = angle;
+    TakeTransformShape(rb, w);
     int depth = DepthOf(go);
     if (depth != rb->depth_ || bodies_.size() > 1) needsSort_ = true;
     rb->depth_ = depth;
@@ -406,6 +399,18 @@ void PhysicsSystem::ApplyMass(Rigidbody2D* rb) {
     b->SetMassData(&md);
 }
 
+void PhysicsSystem::TakeTransformShape(Rigidbody2D* rb, const Affine2& world) {
+    const Transform& t = rb->GetGameObject()->GetTransform();
+    Quat r = t.Rotation();
+    rb->flatRotation_ = std::abs(r.x) < 1e-6f && std::abs(r.y) < 1e-6f;
+    if (rb->flatRotation_) {
+        // A mirrored y axis puts the body's angle half a turn from the rotation's.
+        float z = 2.0f * std::atan2(r.z, r.w);
+        rb->mirrorOffset_ = std::round(WrapRadians(FrameAngle(world) - z) / kPi) * kPi;
+    }
+    rb->worldZ_ = t.Position().z;
+}
+
 void PhysicsSystem::WriteTransform(Rigidbody2D* rb) {
     b2Body* b = rb->body_;
     GameObject* go = rb->GetGameObject();
@@ -415,24 +420,31 @@ void PhysicsSystem::WriteTransform(Rigidbody2D* rb) {
         const Mat4& pm = parent->GetTransform().LocalToWorld();
         if (std::abs(glm::determinant(glm::mat3(pm))) < 1e-12f) return;
     }
+    // Placed by a script (or carried by a parent) since it was last looked at: look again.
+    if (t.Revision() != rb->syncedRevision_) TakeTransformShape(rb, WorldOf(go));
     Vec2 p = V(b->GetPosition());
     float angle = b->GetAngle();
-    Quat old = t.Rotation();
+    // A turn about the view axis only is written exactly, so nothing drifts over a long run; any
+    // other rotation is turned about the world's view axis by what the body turned.
     Quat q;
-    if (std::abs(old.x) < 1e-6f && std::abs(old.y) < 1e-6f) {
-        // A turn about the view axis only: written exactly, so nothing drifts over a long run. A
-        // mirrored y axis puts the body's angle half a turn from the rotation's.
-        float z = 2.0f * std::atan2(old.z, old.w);
-        float offset = std::round(WrapRadians(FrameAngle(WorldOf(go)) - z) / kPi) * kPi;
-        q = glm::angleAxis(angle - offset, Vec3(0, 0, 1));
+    if (rb->flatRotation_) {
+        // The half-angle quaternion straight from Box2D's cosine and sine (no trigonometry: this
+        // runs for every moving body in every step). Turning by half a turn more flips both.
+        const b2Rot& r = b->GetTransform().q;
+        float c = r.c, sn = r.s;
+        if (rb->mirrorOffset_ != 0) c = -c, sn = -sn;
+        float w = std::sqrt(std::max(0.0f, 0.5f * (1 + c)));
+        q = w > 1e-4f ? Quat(w, 0, 0, sn / (2 * w)) : Quat(0, 0, 0, 1);
     } else {
-        q = glm::angleAxis(angle - rb->syncedAngle_, Vec3(0, 0, 1)) * old;
+        q = glm::angleAxis(angle - rb->syncedAngle_, Vec3(0, 0, 1)) * t.Rotation();
     }
-    float z = t.Position().z;
-    t.SetPositionAndRotation(Vec3(p.x, p.y, z), q);
+    // Turning about the world's view axis never changes depth, so the z taken earlier still holds.
+    t.SetPositionAndRotation(Vec3(p.x, p.y, rb->worldZ_), q);
     rb->syncedRevision_ = t.Revision();
     rb->syncedPosition_ = p;
     rb->syncedAngle_ = angle;
+    // Its colliders moved with it, not on it: nothing of theirs to rebuild.
+    for (auto* c : rb->colliders_) c->syncedRevision_ = c->GetGameObject()->GetTransform().Revision();
 }
 
 // ---- colliders ------------------------------------------------------------------------------------
@@ -671,6 +683,7 @@ void PhysicsSystem::SyncBodiesFromTransforms() {
                 rb->placeRefused_ = true;
             } else {
                 rb->placeRefused_ = false;
+                TakeTransformShape(rb, w);
                 float current = b->GetAngle();
                 float next = current + WrapRadians(angle - current);
                 if (V(b->GetPosition()) != w.t || next != current) {
@@ -742,8 +755,6 @@ void PhysicsSystem::FinishMovesAndWriteBack() {
         if (V(b->GetPosition()) == rb->syncedPosition_ && b->GetAngle() == rb->syncedAngle_) continue;
         WriteTransform(rb);
     }
-    // Those writes moved colliders only together with their bodies: nothing to rebuild.
-    for (auto* c : colliders_) c->syncedRevision_ = c->GetGameObject()->GetTransform().Revision();
 }
 
 // ---- the step -------------------------------------------------------------------------------------
@@ -855,18 +866,8 @@ void PhysicsSystem::ReleasePair(std::uint32_t slot) {
     freePairs_.push_back(slot);
 }
 
-Collision2D PhysicsSystem::MakeCollision(const Pair& p, bool sideA, CallKind kind,
-                                         std::vector<ContactPoint2D>& buffer) const {
-    Collision2D col;
-    Collider2D* own = sideA ? p.a : p.b;
-    Collider2D* other = sideA ? p.b : p.a;
-    col.collider = other;
-    col.gameObject = other->GetGameObject();
-    col.rigidbody = other->attached_;
-    col.ownCollider = own;
-    col.ownRigidbody = own->attached_;
-    buffer.clear();
-    if (kind == CallKind::Exit) return col;
+void PhysicsSystem::FillContacts(const Pair& p, const Collider2D* own, std::vector<ContactPoint2D>& out) const {
+    out.clear();
     for (b2Contact* c : p.contacts) {
         if (!c->IsTouching()) continue;
         const b2Manifold* m = c->GetManifold();
@@ -875,20 +876,43 @@ Collision2D PhysicsSystem::MakeCollision(const Pair& p, bool sideA, CallKind kin
         bool ownIsA = ColliderOf(c->GetFixtureA()) == own;
         Vec2 n = V(wm.normal) * (ownIsA ? -1.0f : 1.0f);
         for (int i = 0; i < m->pointCount; ++i)
-            buffer.push_back({V(wm.points[i]), n, wm.separations[i], m->points[i].normalImpulse, m->points[i].tangentImpulse});
+            out.push_back({V(wm.points[i]), n, wm.separations[i], m->points[i].normalImpulse, m->points[i].tangentImpulse});
     }
-    col.contacts = buffer;
+}
+
+std::span<const ContactPoint2D> Collision2D::Contacts() const {
+    if (!pair_ || !system_ || !points_) return {};
+    if (!filled_) {
+        auto* p = static_cast<const PhysicsSystem::Pair*>(pair_);
+        // The pair may have ended during the call (something destroyed): then there is nothing.
+        if (p->live) system_->FillContacts(*p, ownCollider, *points_);
+        else points_->clear();
+        filled_ = true;
+    }
+    return *points_;
+}
+
+Collision2D PhysicsSystem::MakeCollision(const Pair& p, bool sideA, CallKind kind) const {
+    Collision2D col;
+    Collider2D* own = sideA ? p.a : p.b;
+    Collider2D* other = sideA ? p.b : p.a;
+    col.collider = other;
+    col.gameObject = other->GetGameObject();
+    col.rigidbody = other->attached_;
+    col.ownCollider = own;
+    col.ownRigidbody = own->attached_;
+    if (kind == CallKind::Exit) return col;
+    col.pair_ = &p;
+    col.system_ = this;
+    col.points_ = &scratch_;
     if (kind == CallKind::Enter) {
         col.relativeVelocity = sideA ? p.enterVelocity : -p.enterVelocity;
     } else {
-        auto velocityAt = [](const Collider2D* c, b2Vec2 at) {
+        auto velocity = [](const Collider2D* c) {
             b2Body* b = c->attached_ ? c->attached_->body_ : nullptr;
-            return b ? V(b->GetLinearVelocityFromWorldPoint(at)) : Vec2(0, 0);
+            return b ? V(b->GetLinearVelocity()) : Vec2(0, 0);
         };
-        b2Vec2 at(0, 0);
-        if (!buffer.empty()) at = B(buffer[0].point);
-        else if (!own->fixtures_.empty()) at = own->fixtures_[0]->GetBody()->GetWorldCenter();
-        col.relativeVelocity = velocityAt(other, at) - velocityAt(own, at);
+        col.relativeVelocity = velocity(other) - velocity(own);
     }
     return col;
 }
@@ -901,7 +925,7 @@ void PhysicsSystem::CallSide(std::uint32_t slot, bool sideA, CallKind kind) {
     if (listeners.empty()) return;
     Collider2D* other = sideA ? p.b : p.a;
     Collision2D col;
-    if (!p.trigger) col = MakeCollision(p, sideA, kind, scratch_);
+    if (!p.trigger) col = MakeCollision(p, sideA, kind);
     for (std::size_t i = 0; i < listeners.size(); ++i) {
         Component* comp = listeners[i].component.Get();
         if (!comp || !comp->IsActiveAndEnabled()) continue;

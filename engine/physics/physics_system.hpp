@@ -36,6 +36,7 @@ class b2World;
 
 namespace sky {
 
+struct Affine2;
 class Collider2D;
 class DrawList;
 class HingeJoint2D;
@@ -106,6 +107,7 @@ private:
     void JointChanged(HingeJoint2D* j);    // anchors or connected body: make it again
     void ApplyMass(Rigidbody2D* rb);
     void WriteTransform(Rigidbody2D* rb);  // body pose -> transform, now
+    void TakeTransformShape(Rigidbody2D* rb, const Affine2& world);
 
     // World upkeep.
     void Flush();
@@ -126,7 +128,7 @@ private:
         Collider2D* a;
         Collider2D* b;
         b2Contact* contact;
-        Vec2 relativeVelocity; // b's velocity minus a's at the contact
+        Vec2 relativeVelocity; // b's linear velocity minus a's
         bool begin;
     };
     struct Listener {
@@ -138,7 +140,7 @@ private:
         Collider2D* b = nullptr;
         std::vector<b2Contact*> contacts; // touching Box2D contacts between their fixtures
         std::vector<Listener> listenersA, listenersB;
-        Vec2 enterVelocity{0, 0}; // b's velocity minus a's when the first contact began
+        Vec2 enterVelocity{0, 0}; // b's linear velocity minus a's when the first contact began
         std::uint32_t generation = 0;
         bool live = false;
         bool trigger = false;
@@ -170,7 +172,9 @@ private:
     /// `formerBody` is the body `c` belonged to, for the Collision2D the other side is given.
     void EndPairsOf(Collider2D* c, Rigidbody2D* formerBody, bool bothSides = false);
     static void CollectListeners(Collider2D* c, std::vector<Listener>& out);
-    Collision2D MakeCollision(const Pair& p, bool sideA, CallKind kind, std::vector<ContactPoint2D>& buffer) const;
+    Collision2D MakeCollision(const Pair& p, bool sideA, CallKind kind) const;
+    friend struct Collision2D;
+    void FillContacts(const Pair& p, const Collider2D* own, std::vector<ContactPoint2D>& out) const;
 
     Engine& engine_;
     PhysicsSettings settings_;
@@ -196,7 +200,7 @@ private:
     std::vector<std::uint32_t> freePairs_;
     std::unordered_map<PairKey, std::uint32_t, PairKeyHash> pairIndex_;
     std::vector<QueuedCall> calls_;
-    std::vector<ContactPoint2D> scratch_; // contact points of the Enter or Stay call being made
+    mutable std::vector<ContactPoint2D> scratch_; // contact points of the Enter or Stay call being made
 };
 
 } // namespace sky

@@ -124,6 +124,10 @@ private:
     std::uint64_t syncedRevision_ = 0;
     Vec2 syncedPosition_{0, 0};
     float syncedAngle_ = 0; // radians
+    // What writing the pose back needs of the transform, taken when a script last placed it.
+    bool flatRotation_ = true; // turned about the view axis only
+    float mirrorOffset_ = 0;   // body angle minus the rotation's angle: 0, or pi with y mirrored
+    float worldZ_ = 0;
     bool hasMove_ = false, hasMoveRotation_ = false;
     Vec2 moveTarget_{0, 0};
     float moveAngle_ = 0; // radians

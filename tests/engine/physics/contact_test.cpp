@@ -24,7 +24,8 @@ struct Recorder : Component, ContactListener {
     }
     void Keep(const Collision2D& c) {
         last = c;
-        lastContacts.assign(c.contacts.begin(), c.contacts.end());
+        auto points = c.Contacts();
+        lastContacts.assign(points.begin(), points.end());
     }
     void OnTriggerEnter2D(Collider2D* o) override { Note("TriggerEnter", o); }
     void OnTriggerStay2D(Collider2D* o) override { Note("TriggerStay", o); }
