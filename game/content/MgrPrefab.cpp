@@ -32,6 +32,16 @@ std::optional<sky::AssetPath> SpriteOf(const sky::GameObject& go) {
 
 } // namespace
 
+std::shared_ptr<const sky::Json> MgrPrefab::PackageTemplate(const std::string& name) {
+    const std::string path = *MgrResource::PathOf(name, ResourceRoot::PrefabRoot);
+    if (!sky::Resources::Instance().Resolve(path, {".json"})) {
+        sky::Log::Error("MgrPrefab: there is no template \"" + path + "\" in the resource folder");
+        return nullptr;
+    }
+    ::MgrResource* resources = App::MgrResource();
+    return resources ? resources->LoadTemplate(name, ResourceRoot::PrefabRoot) : nullptr; // damage is logged there
+}
+
 std::string MgrPrefab::BundleName(std::string_view templateName) { return sky::ArchiveNameForTemplate(templateName); }
 
 std::optional<bool> MgrPrefab::FromBundle(PrefabFrom from) {
@@ -59,9 +69,10 @@ void MgrPrefab::Create(sky::GameObject* parent, const std::string& name, const s
     auto bundle = FromBundle(from);
     if (!bundle) return;
     if (!*bundle) {
-        auto path = MgrResource::PathOf(name, ResourceRoot::PrefabRoot);
-        sky::GameObject* copy = GetEngine().Instantiate(*path); // a missing template is logged by the engine
-        if (!copy) return;
+        auto data = PackageTemplate(name);
+        if (!data) return;
+        sky::GameObject* copy = GetEngine().InstantiateJson(*data, *MgrResource::PathOf(name, ResourceRoot::PrefabRoot));
+        if (!copy) return; // bad data: the engine has said what was wrong
         Place(copy, parent, localPos);
         if (handler) handler(copy);
         return;
@@ -89,8 +100,10 @@ void MgrPrefab::CreateSprite(const std::string& name, SpriteHandler handler, Pre
     sky::Engine* engine = &GetEngine();
     if (!*bundle) {
         // Built apart from the world: none of its behaviour ever starts and nothing stays behind.
+        auto data = PackageTemplate(name);
+        if (!data) return;
         sky::DataLoader loader(*engine);
-        auto copy = loader.LoadTemplateByName(*MgrResource::PathOf(name, ResourceRoot::PrefabRoot));
+        auto copy = loader.LoadTemplate(*data, *MgrResource::PathOf(name, ResourceRoot::PrefabRoot));
         if (!copy) return;
         if (auto picture = SpriteOf(*copy); picture && handler) handler(*picture);
         return;
@@ -111,9 +124,7 @@ void MgrPrefab::PreLoad(const std::string& name, AssetHandler handler, PrefabFro
     auto bundle = FromBundle(from);
     if (!bundle) return;
     if (!*bundle) {
-        std::string error;
-        auto json = sky::Resources::Instance().LoadJson(*MgrResource::PathOf(name, ResourceRoot::PrefabRoot), error);
-        if (!error.empty()) sky::Log::Error(error);
+        auto json = App::MgrResource()->LoadTemplate(name, ResourceRoot::PrefabRoot);
         if (handler) handler(json);
         return;
     }

@@ -50,5 +50,7 @@ public:
 private:
     /// True for the archive, false for the resource folder, nothing for an unknown source.
     static std::optional<bool> FromBundle(PrefabFrom from);
+    /// "Prefabs/" + name from the package itself; null with an error naming it when absent.
+    static std::shared_ptr<const sky::Json> PackageTemplate(const std::string& name);
     void Release(sky::GameObject* go, float delay, bool immediate);
 };

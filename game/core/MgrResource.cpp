@@ -7,6 +7,9 @@
 #include "engine/core/resources.hpp"
 #include "engine/render/draw.hpp"
 
+#include <fstream>
+#include <sstream>
+
 std::optional<std::string> MgrResource::PathOf(std::string_view objectName, ResourceRoot type) {
     static constexpr const char* kPrefixes[] = {"", "Jsons/", "Prefabs/", "Animations/", "Textures/", "Audios/"};
     const int t = static_cast<int>(type);
@@ -17,17 +20,29 @@ std::optional<std::string> MgrResource::PathOf(std::string_view objectName, Reso
 std::optional<sky::AssetPath> MgrResource::Load(std::string_view objectName, ResourceRoot type) const {
     auto path = PathOf(objectName, type);
     if (!path || objectName.empty()) return std::nullopt;
-    if (!sky::Resources::Instance().Exists(*path, sky::Resources::AssetExtensions())) return std::nullopt;
+    // The package's own folder only: an archive mounted for a level must not stand in for it.
+    if (!sky::Resources::Instance().Resolve(*path, sky::Resources::AssetExtensions())) return std::nullopt;
     return sky::AssetPath{*path};
 }
 
 std::shared_ptr<const sky::Json> MgrResource::LoadTemplate(std::string_view objectName, ResourceRoot type) const {
     auto path = PathOf(objectName, type);
     if (!path || objectName.empty()) return nullptr;
-    std::string error;
-    auto json = sky::Resources::Instance().LoadJson(*path, error);
-    if (!json && !error.empty()) sky::Log::Warning(error);
-    return json;
+    auto file = sky::Resources::Instance().Resolve(*path, {".json"});
+    if (!file) return nullptr;
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in.good() && !in.eof()) {
+        sky::Log::Error(file->string() + ": cannot be read");
+        return nullptr;
+    }
+    try {
+        return std::make_shared<const sky::Json>(sky::Json::parse(text.str()));
+    } catch (const sky::Json::parse_error& e) {
+        sky::Log::Error(file->string() + ": malformed JSON: " + e.what());
+        return nullptr;
+    }
 }
 
 std::shared_ptr<sky::AudioClip> MgrResource::LoadAudioClip(std::string_view objectName, ResourceRoot type) const {

@@ -21,11 +21,12 @@ public:
     /// value outside the enumeration.
     static std::optional<std::string> PathOf(std::string_view objectName, ResourceRoot type);
 
-    /// The asset at `type`'s folder + `objectName` when the resource folder (or a mounted archive)
-    /// holds it; nothing when it does not, or when `type` is out of range.
+    /// The asset at `type`'s folder + `objectName` when the built-in resource folder holds it (an
+    /// archive mounted meanwhile does not count); nothing when it does not, or for `type` out of range.
     std::optional<sky::AssetPath> Load(std::string_view objectName, ResourceRoot type) const;
-    /// Typed forms: a template's parsed data, and a decoded audio clip (needs the audio system).
-    /// A clip that exists but cannot be decoded is reported as a warning naming the file.
+    /// Typed forms: a template's parsed data from the resource folder (null when absent; a damaged
+    /// file is an error naming it), and a decoded audio clip (needs the audio system; a clip that
+    /// exists but cannot be decoded is a warning naming the file).
     std::shared_ptr<const sky::Json> LoadTemplate(std::string_view objectName, ResourceRoot type) const;
     std::shared_ptr<sky::AudioClip> LoadAudioClip(std::string_view objectName, ResourceRoot type) const;
 

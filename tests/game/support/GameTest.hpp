@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gametest {
@@ -115,16 +117,25 @@ protected:
         InstallGameSystems(*engine);
     }
 
+    /// One frame of `dt`. Simulated frames take no real time, while web requests (file:// archives
+    /// included) finish on the client's worker: a frame that has requests under way first gives the
+    /// worker a moment, so an answer lands within a frame or two of simulated time.
+    void Step(float dt = 1.0f / 60.0f) {
+        if (auto* net = engine->GetSystem<sky::NetSystem>())
+            for (int i = 0; i < 20 && net->Client().Pending() > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine->Frame(dt);
+    }
     /// Runs frames of `dt` for `seconds` of unscaled time.
     void Run(double seconds, float dt = 1.0f / 60.0f) {
         const int frames = static_cast<int>(std::lround(seconds / dt));
-        for (int i = 0; i < frames; ++i) engine->Frame(dt);
+        for (int i = 0; i < frames; ++i) Step(dt);
     }
     /// Runs frames until `done` answers true or `seconds` have passed; whether it did.
     bool RunUntil(const std::function<bool()>& done, double seconds, float dt = 1.0f / 60.0f) {
         for (double t = 0; t < seconds; t += dt) {
             if (done()) return true;
-            engine->Frame(dt);
+            Step(dt);
         }
         return done();
     }
