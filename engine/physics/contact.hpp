@@ -22,6 +22,9 @@
 //   collider is destroyed, disabled, or its object deactivated, each pair it was in ends at once
 //   with an Exit call to the other side, the side that survives; the side going away hears nothing
 //   more. A pair whose Enter was never delivered ends silently.
+// - At least one side must be a dynamic body: static scenery and kinematic bodies never touch each
+//   other, not even through a trigger (a kinematic body moved through a static trigger zone reports
+//   nothing). Colliders on bodies joined by a hinge do not touch unless the hinge enables it.
 // - A pair is a trigger pair when either collider is a trigger. Changing a collider's trigger flag
 //   ends its pairs (Exit) and lets them begin again (Enter) as the new kind.
 #include "engine/core/math.hpp"

@@ -29,9 +29,16 @@ void Rigidbody2D::Reflect(FieldList<Rigidbody2D>& f) {
         .Field("drag", &Rigidbody2D::drag_)
         .Field("angularDrag", &Rigidbody2D::angularDrag_)
         .Field("mass", &Rigidbody2D::mass_)
-        .Field("velocity", &Rigidbody2D::velocity_)
-        .Field("angularVelocity", &Rigidbody2D::angularVelocity_)
-        .Field("freezeRotation", &Rigidbody2D::freezeRotation_);
+        .Field("freezeRotation", &Rigidbody2D::freezeRotation_)
+        // Written from the live body, so a copy of a moving object moves on and --watch sees motion.
+        .Custom(
+            "velocity", Codec<Vec2>::Kind(),
+            [](Rigidbody2D& rb, const Json& j, LoadContext& ctx) { Codec<Vec2>::Read(j, rb.velocity_, ctx); },
+            [](const Rigidbody2D& rb, SaveContext& ctx) { return Codec<Vec2>::Write(rb.Velocity(), ctx); })
+        .Custom(
+            "angularVelocity", Codec<float>::Kind(),
+            [](Rigidbody2D& rb, const Json& j, LoadContext& ctx) { Codec<float>::Read(j, rb.angularVelocity_, ctx); },
+            [](const Rigidbody2D& rb, SaveContext& ctx) { return Codec<float>::Write(rb.AngularVelocity(), ctx); });
 }
 
 void Rigidbody2D::OnEnable() {

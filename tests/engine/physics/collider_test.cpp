@@ -202,6 +202,22 @@ TEST_F(Colliders, FieldsLoadByNameFromASceneFile) {
     EXPECT_EQ(Physics2D::Raycast({2, 5}, {0, -1}).collider, ground);
     EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
 
+    // A copy of a moving object moves on: the velocity is written from the live body.
+    Vec2 v = rb->Velocity();
+    ASSERT_GT(glm::length(v), 0.01f);
+    GameObject* copy = engine.Instantiate(link);
+    EXPECT_EQ(copy->GetComponent<Rigidbody2D>()->Velocity(), v);
+    engine.DestroyImmediate(copy);
+
+    // Loading the scene again replaces the old one: everything of the old world goes.
+    ASSERT_TRUE(engine.LoadSceneFromJson(scene, "physics_scene"));
+    EXPECT_EQ(physics->BodyCount(), 2u);
+    EXPECT_EQ(physics->ColliderCount(), 4u);
+    Steps(2);
+    link = engine.Find("Link");
+    hinge = link->GetComponent<HingeJoint2D>();
+    EXPECT_TRUE(hinge->InWorld());
+
     // A value that is not a body type fails the whole load, naming the field.
     scene["objects"][2]["components"][0]["bodyType"] = "Floating";
     EXPECT_FALSE(engine.LoadSceneFromJson(scene, "physics_scene_bad"));

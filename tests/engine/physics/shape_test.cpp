@@ -72,6 +72,8 @@ struct Outline {
     Vec2 inside, outside;
 };
 
+void PrintTo(const Outline& o, std::ostream* os) { *os << o.name; }
+
 class Concave : public ::testing::TestWithParam<Outline> {};
 
 TEST_P(Concave, SplitsIntoSafeConvexPiecesThatCoverTheOutline) {
