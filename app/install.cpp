@@ -1,5 +1,7 @@
 #include "app/install.hpp"
 
+#include "app/sandbox/sandbox.hpp"
+
 #include "engine/animation/animation.hpp"
 #include "engine/animation/animation_system.hpp"
 #include "engine/audio/audio.hpp"
@@ -16,6 +18,7 @@
 #include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/register.hpp"
 
 namespace sky::app {
 
@@ -27,6 +30,7 @@ void RegisterAllComponents() {
     RegisterInputComponents();
     RegisterTweenComponents();
     RegisterUiComponents();
+    RegisterGameComponents();
 }
 
 bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesystem::path& dataFolder,
@@ -59,6 +63,8 @@ bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesy
     AudioDeviceDef audio;
     audio.output = options.headless ? AudioOutput::Silent : AudioOutput::Speakers;
     engine.AddSystem(std::make_unique<AudioSystem>(engine, audio));
+
+    InstallGameSystems(engine);
     return true;
 }
 
