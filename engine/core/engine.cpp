@@ -221,6 +221,14 @@ void Engine::DestroyImmediate(Object* o) {
     else if (auto* c = dynamic_cast<Component*>(o)) KillComponent(c);
 }
 
+void Engine::ForgetStart(Component* c) {
+    // Its memory goes with the graveyard at the end of this frame, and the queue may outlive that
+    // (a component made after this frame's Start calls waits for the next frame's).
+    if (!c->startQueued_) return;
+    c->startQueued_ = false;
+    std::erase(pendingStart_, c);
+}
+
 void Engine::KillComponent(Component* c) {
     GameObject* go = c->gameObject_;
     Deactivate(c, true);
@@ -228,6 +236,7 @@ void Engine::KillComponent(Component* c) {
     if (c->awoken_) c->OnDestroy();
     if (!c->IsAlive()) return;
     c->Kill();
+    ForgetStart(c);
     Unregister(c);
     // Take it out of its object's list now; it lives on in the graveyard until the frame ends, so a
     // component that destroyed itself can still return from the call it is in.
@@ -263,6 +272,7 @@ void Engine::Kill(GameObject* go) {
             c->StopAllRoutines();
             if (c->awoken_) c->OnDestroy();
             c->Kill();
+            ForgetStart(c);
             Unregister(c);
         }
     }

@@ -152,6 +152,7 @@ private:
     void Compact(int list);
     void Kill(GameObject* go);
     void KillComponent(Component* c);
+    void ForgetStart(Component* c);
     void FlushDestroy(bool all);
     void FlushGraveyard();
     void SwitchScene(const std::string& name);

@@ -1,6 +1,7 @@
 // The order of the engine's calls in a frame, activation cascades and what Destroy does.
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +248,45 @@ TEST_F(Lifecycle, PersistentRootsSurviveASceneChange) {
     EXPECT_FALSE(rs);
     EXPECT_NE(engine.Find("Fresh"), nullptr);
     EXPECT_EQ(engine.SceneName(), "next");
+}
+
+namespace {
+// Makes an object whose component waits for its first Start, then gets rid of it in the same frame
+// (after the frame's Start calls have run), the way a spawn that is cancelled at once does.
+struct SpawnAndDrop : Component {
+    enum class How { Destroy, DestroyImmediate, DestroyComponent, SceneChange } how = How::Destroy;
+    bool done = false;
+    void LateUpdate() override {
+        if (done) return;
+        done = true;
+        auto* go = GetEngine().CreateGameObject("doomed");
+        auto* r = go->AddComponent<Recorder>("doomed");
+        switch (how) {
+        case How::Destroy: GetEngine().Destroy(go); break;
+        case How::DestroyImmediate: GetEngine().DestroyImmediate(go); break;
+        case How::DestroyComponent: GetEngine().Destroy(r); break;
+        case How::SceneChange: GetEngine().LoadScene("bare"); break;
+        }
+    }
+};
+} // namespace
+
+TEST_F(Lifecycle, AComponentDestroyedBeforeItsFirstStartIsNeverStarted) {
+    using How = SpawnAndDrop::How;
+    Resources::Instance().SetRoot(SKYLIFT_TEST_FIXTURES); // Scenes/bare.json
+    for (How how : {How::Destroy, How::DestroyImmediate, How::DestroyComponent, How::SceneChange}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        Engine local;
+        auto* spawner = local.CreateGameObject("spawner");
+        spawner->AddComponent<SpawnAndDrop>()->how = how;
+        if (how == How::SceneChange) local.DontDestroyOnLoad(spawner);
+        local.Frame(0.02f);
+        calls.clear();
+        // Its memory went at the end of that frame; the next frames must not start it.
+        local.Frame(0.02f);
+        local.Frame(0.02f);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "doomed.Start"), 0);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "doomed.Update"), 0);
+        if (how == How::SceneChange) EXPECT_NE(local.Find("Fresh"), nullptr);
+    }
 }
