@@ -112,7 +112,9 @@ public:
         };
         for (int k : order) {
             const Item& it = items_[k];
-            if (software_ && it.texture && DrawAsCopy(r, it, stats)) continue;
+            // A copied rectangle draws at once, so whatever the batch holds (drawn before it in the
+            // sort) must reach the screen first.
+            if (software_ && it.texture && DrawAsCopy(r, it, stats, flushBatch)) continue;
             if (it.texture != batchTex) {
                 flushBatch();
                 batchTex = it.texture;
@@ -137,7 +139,7 @@ private:
         int v0, vn, i0, in;
     };
 
-    bool DrawAsCopy(SDL_Renderer* r, const Item& it, RenderStats& stats) {
+    template <class BeforeDraw> bool DrawAsCopy(SDL_Renderer* r, const Item& it, RenderStats& stats, BeforeDraw&& beforeDraw) {
         if (it.vn != 4 || it.in != 6) return false;
         const SDL_Vertex* q = &verts_[static_cast<std::size_t>(it.v0)];
         // Corners arrive bottom-left, bottom-right, top-right, top-left (AddQuad's order).
@@ -156,6 +158,7 @@ private:
             if (idx_[static_cast<std::size_t>(it.i0 + k)] - it.v0 != quad[k]) return false;
         SDL_Texture* t = it.texture->Upload(r);
         if (!t) return true; // nothing to draw, and nothing the slow path could draw either
+        beforeDraw();
         float x0 = std::min(q[0].position.x, q[1].position.x), x1 = std::max(q[0].position.x, q[1].position.x);
         float y0 = std::min(q[0].position.y, q[3].position.y), y1 = std::max(q[0].position.y, q[3].position.y);
         int flip = SDL_FLIP_NONE;

@@ -80,6 +80,24 @@ TEST_F(RenderTest, SortingLayerThenOrderThenDistance) {
     }
 }
 
+// The software renderer copies upright sprites as rectangles and sends turned ones as triangles;
+// the two paths must still draw in sorting order.
+TEST_F(RenderTest, TurnedAndUprightSpritesKeepTheirSortingOrder) {
+    OrthoCamera();
+    for (bool turnedOnTop : {false, true}) {
+        auto* red = Sprite("Textures/red_circle.svg", {0, 0, 0});
+        red->GetTransform().SetLocalEulerAngles({0, 0, 30});
+        auto* blue = Sprite("Textures/blue_square.svg", {0, 0, 0});
+        red->sortingOrder = turnedOnTop ? 1 : 0;
+        blue->sortingOrder = turnedOnTop ? 0 : 1;
+        Draw();
+        EXPECT_TRUE(Near(Pixel(160, 90), turnedOnTop ? kRed : kBlue)) << "turned on top: " << turnedOnTop << ", "
+                                                                       << Pixel(160, 90);
+        engine->DestroyImmediate(&red->Go());
+        engine->DestroyImmediate(&blue->Go());
+    }
+}
+
 TEST_F(RenderTest, EqualSortKeysDrawInCreationOrder) {
     OrthoCamera();
     Sprite("Textures/red_circle.svg", {0, 0, 0});
