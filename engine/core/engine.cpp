@@ -276,11 +276,28 @@ void Engine::Kill(GameObject* go) {
             Unregister(c);
         }
     }
-    for (GameObject* g : subtree) {
-        g->Kill();
-        Unregister(g);
+    // The calls above may have hung new children or components on the dying objects. They were
+    // never woken (everything here is already inactive), but they join the graveyard with their
+    // parent, so they must leave the registry too: walk the tree as it is now, not the list.
+    std::function<void(GameObject*)> bury = [&](GameObject* g) {
+        g->destroying_ = true;
+        g->activeInHierarchy_ = false;
+        for (std::size_t i = 0; i < g->components_.size(); ++i) {
+            Component* c = g->components_[i].get();
+            if (!c->IsAlive()) continue;
+            c->StopAllRoutines();
+            c->Kill();
+            ForgetStart(c);
+            Unregister(c);
+        }
+        if (g->IsAlive()) {
+            g->Kill();
+            Unregister(g);
+        }
         g->inWorld_ = false;
-    }
+        for (auto& ch : g->children_) bury(ch.get());
+    };
+    bury(go);
     if (auto owned = Detach(go)) graveyardObjects_.push_back(std::move(owned));
 }
 

@@ -290,3 +290,38 @@ TEST_F(Lifecycle, AComponentDestroyedBeforeItsFirstStartIsNeverStarted) {
         if (how == How::SceneChange) EXPECT_NE(local.Find("Fresh"), nullptr);
     }
 }
+
+namespace {
+// Leaves things on its own dying object: a child, and a component on the object itself.
+std::vector<std::uint64_t> left; // ids of what LeavesSomethingBehind made (it is gone when they are read)
+
+struct LeavesSomethingBehind : Component {
+    void OnDestroy() override {
+        GameObject* orphan = GetEngine().CreateGameObject("orphan", GetGameObject());
+        left.push_back(orphan->InstanceId());
+        left.push_back(orphan->AddComponent<Recorder>("orphan")->InstanceId());
+        left.push_back(GetGameObject()->AddComponent<Recorder>("late")->InstanceId());
+    }
+};
+} // namespace
+
+TEST_F(Lifecycle, WhatOnDestroyAddsToTheDyingObjectGoesWithIt) {
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "DestroyImmediate" : "Destroy");
+        auto* go = engine.CreateGameObject("dying");
+        engine.CreateGameObject("kid", go)->AddComponent<Recorder>("kid");
+        go->AddComponent<LeavesSomethingBehind>();
+        calls.clear();
+        left.clear();
+        if (immediate) engine.DestroyImmediate(go);
+        else engine.Destroy(go);
+        engine.Frame(0.02f);
+        ASSERT_EQ(left.size(), 3u);
+        // Nothing of it may still be found once its memory is gone (clones resolve "id:" links so).
+        for (std::uint64_t id : left) EXPECT_EQ(engine.FindByInstanceId(id), nullptr) << id;
+        EXPECT_EQ(engine.Find("orphan"), nullptr);
+        // Made on an object already switched off: never woken, so never told of its end.
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "orphan.Awake"), 0);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "late.Awake"), 0);
+    }
+}
