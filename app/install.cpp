@@ -31,6 +31,7 @@ void RegisterAllComponents() {
     RegisterTweenComponents();
     RegisterUiComponents();
     RegisterGameComponents();
+    sandbox::RegisterSandboxComponents();
 }
 
 bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesystem::path& dataFolder,
