@@ -417,7 +417,13 @@ void SequenceState::StartLoop(int index, bool forward) {
     for (auto r = order.rbegin(); r != order.rend(); ++r) {
         Item* it = *r;
         it->fired = false;
-        if (it->tween && it->tween->begun && !it->tween->ended) it->tween->Rewind();
+        if (!it->tween || !it->tween->begun || it->tween->ended) continue;
+        // A call at the end of the pass may have destroyed a part's object after that part played.
+        if (!it->tween->Alive()) {
+            it->tween->End();
+            continue;
+        }
+        it->tween->Rewind();
     }
     lastTime_ = -1;
 }

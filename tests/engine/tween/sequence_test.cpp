@@ -195,3 +195,24 @@ TEST_F(SequenceTest, RefusesWhatCannotBePlacedOnATimeline) {
 }
 
 } // namespace
+
+TEST_F(SequenceTest, ALoopingSequenceWhosePartsObjectWasDestroyedByItsCallStartsOverWithoutIt) {
+    GameObject* owner = Make("Owner");
+    GameObject* bubble = Make("Bubble");
+    int passes = 0;
+    SequenceHandle seq = Tween::Sequence(owner);
+    TweenHandle rise = Tween::LocalMoveY(bubble, 2, 0.5f).SetEase(Ease::Linear);
+    seq.Append(rise)
+        .Append(Tween::LocalMoveX(owner, 1, 0.5f).SetEase(Ease::Linear))
+        .AppendCallback([&] {
+            // The bubble pops at the end of the pass; the next pass begins in this same frame.
+            ++passes;
+            if (GameObject* b = engine.Find("Bubble")) engine.DestroyImmediate(b);
+        });
+    seq.SetLoops(3);
+    Run(3.5f);
+    EXPECT_EQ(passes, 3);
+    EXPECT_FALSE(rise.IsActive());
+    EXPECT_FALSE(seq.IsActive());
+    EXPECT_NEAR(owner->GetTransform().LocalPosition().x, 1, 1e-5f) << "the rest of it played every pass";
+}
