@@ -11,13 +11,13 @@
 // was first set up (Awake, or SetConnectedBody): that pose reads 0 whatever the bodies' own angles.
 // Because that reference is kept, switching a hinge off and on again never moves its limits.
 #include "engine/core/reflect.hpp"
+#include "engine/physics/rigidbody2d.hpp"
 
 class b2RevoluteJoint;
 
 namespace sky {
 
 class PhysicsSystem;
-class Rigidbody2D;
 
 class HingeJoint2D final : public Component {
 public:

@@ -140,7 +140,8 @@ RaycastHit2D PhysicsSystem::Raycast(Vec2 origin, Vec2 direction, float distance,
         distance < 0)
         return hit;
     float len = glm::length(direction);
-    if (len == 0 || distance == 0) {
+    // Box2D refuses a ray whose ends coincide, so anything shorter than a micrometre is a point.
+    if (!(len > 0) || distance < 1e-6f) {
         // A ray of no length asks what lies under a point.
         hit.collider = OverlapPoint(origin, mask);
         hit.point = origin;

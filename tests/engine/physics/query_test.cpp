@@ -69,6 +69,9 @@ TEST_F(Queries, RaycastFindsTheFirstHitWithinDistanceAndMask) {
     // A ray of no length asks what is under the point (the level's "what is under the finger").
     EXPECT_EQ(Physics2D::Raycast({5.2f, 0.1f}, {0, 0}, 100, 1u << 3).collider, farBox);
     EXPECT_EQ(Physics2D::Raycast({5.2f, 0.1f}, {0, 0}, 100, 1u << 0).collider, nullptr);
+    // So does a ray too short for Box2D to cast (which would stop the program if it were cast).
+    EXPECT_EQ(Physics2D::Raycast({5.2f, 0.1f}, {1, 0}, 1e-30f, 1u << 3).collider, farBox);
+    EXPECT_EQ(Physics2D::Raycast({5.2f, 0.1f}, {1e-30f, 0}, 5, 1u << 3).collider, farBox);
     // Starting inside a collider hits it at once.
     hit = Physics2D::Raycast({0.1f, 0}, {1, 0});
     EXPECT_EQ(hit.collider, nearBox);

@@ -57,6 +57,44 @@ TEST_F(Bodies, RotationIsNotWrapped) {
     EXPECT_NEAR(rb->AngularVelocity(), 360, 1e-3f);
 }
 
+TEST_F(Bodies, MirroredBodiesTurnTheWayTheirShapesDo) {
+    // Figures turned round (mirrored in x by scale or by a half turn about y) or flipped in y: as the
+    // body spins, the picture (the transform) and the shape in the world must stay on each other.
+    struct Placement {
+        const char* name;
+        Vec3 scale, euler;
+    } placements[] = {
+        {"plain", {1, 1, 1}, {0, 0, 10}},
+        {"scaled -x", {-1, 1, 1}, {0, 0, 10}},
+        {"turned about y", {1, 1, 1}, {0, 180, 10}},
+        {"scaled -y", {1, -1, 1}, {0, 0, 10}},
+        {"tilted", {1, 1, 1}, {25, 0, 10}},
+    };
+    int i = 0;
+    for (auto& pl : placements) {
+        SCOPED_TRACE(pl.name);
+        GameObject* go = Make(pl.name, {10.0f * i++, 0});
+        go->GetTransform().SetLocalScale(pl.scale);
+        go->GetTransform().SetLocalEulerAngles(pl.euler);
+        auto* rb = go->AddComponent<Rigidbody2D>();
+        rb->SetGravityScale(0);
+        rb->SetAngularDrag(0);
+        auto* tri = go->AddComponent<PolygonCollider2D>();
+        tri->SetPoints({{0, 0}, {2, 0}, {0, 1}}); // lopsided, so any wrong turn shows
+        rb->SetAngularVelocity(70);
+        for (int step = 0; step < 60; ++step) {
+            Steps(1);
+            if (step % 20 != 19) continue;
+            for (Vec3 local : {Vec3(1.2f, 0.3f, 0), Vec3(0.2f, 0.7f, 0)}) {
+                Vec3 w = go->GetTransform().TransformPoint(local);
+                EXPECT_EQ(Physics2D::OverlapPoint(Vec2(w)), tri) << "step " << step;
+            }
+            Vec3 outside = go->GetTransform().TransformPoint({1.2f, 0.7f, 0});
+            EXPECT_EQ(Physics2D::OverlapPoint(Vec2(outside)), nullptr) << "step " << step;
+        }
+    }
+}
+
 TEST_F(Bodies, KinematicChildIsCarriedByItsMovingParent) {
     // A winch rope rolled up: kinematic links under the flying helicopter follow it.
     Rigidbody2D* heli = Ball("heli", {0, 0}, 0.5f, 0);
