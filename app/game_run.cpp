@@ -82,6 +82,9 @@ private:
             error_.clear();
             if (!platform_.Open(window, error_)) return false;
         }
+        // Cameras and the UI size themselves by the input queue's screen; a headless run pumps no
+        // window events, so it is set here once from the surface.
+        engine_.Input().SetScreenSize({static_cast<float>(platform_.Width()), static_cast<float>(platform_.Height())});
         RegisterAllComponents();
         if (!InstallSystems(engine_, o_, dataFolder_, platform_, error_)) return false;
 
@@ -147,8 +150,8 @@ private:
     void TakeDueScreenshots() {
         while (!shots_.empty() && Time::UnscaledTime() + 1e-6 >= shots_.front().at) {
             std::string err;
-            if (platform_.SaveScreenshot(shots_.front().file, err)) Log::Info("screenshot " + shots_.front().file);
-            else Log::Error("--screenshot " + shots_.front().file + ": " + err);
+            if (!platform_.SaveScreenshot(shots_.front().file, err))
+                Log::Error("--screenshot " + shots_.front().file + ": " + err);
             shots_.erase(shots_.begin());
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/random.hpp"
 
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -174,7 +175,8 @@ TEST(AppProcess, TwoRunsOfTheGameProgramWriteIdenticalFiles) {
                           " --data-dir '" + (dir / ("data" + tag)).string() + "'" +
                           " --watch 'Waver:Transform.position' --watch 'Star:Transform.position'" +
                           " --watch-out '" + (dir / ("w" + tag + ".csv")).string() + "'" +
-                          " --report '" + (dir / ("r" + tag + ".json")).string() + "'";
+                          " --report '" + (dir / ("r" + tag + ".json")).string() + "'" +
+                          " --screenshot '1:" + (dir / ("s" + tag + ".png")).string() + "'";
         return std::system(cmd.c_str());
     };
     ASSERT_EQ(run("1"), 0);
@@ -194,4 +196,23 @@ TEST(AppProcess, TwoRunsOfTheGameProgramWriteIdenticalFiles) {
     while (std::getline(rows, line)) last = line;
     EXPECT_EQ(header, "step,gameTime,Waver:Transform.position,Star:Transform.position");
     EXPECT_NE(first.substr(first.rfind("\"[")), last.substr(last.rfind("\"[")));
+
+    // The screenshot is the small window's own size, and the scene fills it: the right-hand waver
+    // stands in the lower right quarter (a camera sized for another screen would show only the
+    // top left of the scene).
+    SDL_Surface* shot = IMG_Load((dir / "s1.png").string().c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(shot);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 320);
+    EXPECT_EQ(rgba->h, 180);
+    auto px = [&](int x, int y) { return static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4; };
+    const Uint8* bg = px(2, 2);
+    int drawn = 0;
+    for (int y = rgba->h / 2; y < rgba->h; ++y)
+        for (int x = rgba->w / 2; x < rgba->w; ++x)
+            if (std::abs(px(x, y)[0] - bg[0]) + std::abs(px(x, y)[1] - bg[1]) + std::abs(px(x, y)[2] - bg[2]) > 60) ++drawn;
+    SDL_FreeSurface(rgba);
+    EXPECT_GT(drawn, 300);
 }
