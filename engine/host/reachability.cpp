@@ -83,6 +83,9 @@ ReachabilityMonitor::ReachabilityMonitor(ReachabilityDef def) : def_(std::move(d
     shared_->worker = std::thread([s = shared_, d = def_] {
         std::unique_lock lock(s->mutex);
         while (!s->stop) {
+            // Taken before the check, so a Refresh that comes while it runs asks for another one
+            // (its answer may predate what the player just changed, such as turning the network on).
+            s->refresh = false;
             lock.unlock();
             std::string why;
             bool ok = Probe(d.host, d.port, d.timeout, why);
@@ -90,7 +93,6 @@ ReachabilityMonitor::ReachabilityMonitor(ReachabilityDef def) : def_(std::move(d
             s->lastError = why;
             s->state = static_cast<int>(ok ? Reachability::Reachable : Reachability::NotReachable);
             ++s->checks;
-            s->refresh = false;
             s->cv.notify_all();
             s->cv.wait_for(lock, d.interval, [&] { return s->stop || s->refresh; });
         }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 using namespace sky;
 namespace fs = std::filesystem;
@@ -246,6 +247,32 @@ TEST(Reachability, LocalListenerIsReachableAndAClosedPortIsNot) {
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(ReachabilityMonitor::Probe("no-such-host.invalid", 443, 500ms, why));
     EXPECT_NE(why.find("no such host"), std::string::npos) << why;
+}
+
+TEST(Reachability, ARefreshAskedForDuringACheckIsNotLost) {
+    // A listener whose accept queue is full: the kernel drops further connection attempts, so a
+    // check against it runs until its time-out and a Refresh lands while it is in flight.
+    Listener server;
+    ::listen(server.fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(server.port));
+    std::vector<int> clients;
+    for (int i = 0; i < 3; ++i) {
+        int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        clients.push_back(c);
+    }
+    std::this_thread::sleep_for(50ms);
+    ReachabilityMonitor m({.host = "127.0.0.1", .port = server.port, .timeout = 800ms, .interval = 60s});
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(m.Checks(), 0u) << "the first check should still be waiting for its time-out";
+    m.Refresh(); // the player asks again, say after turning the network on
+    // The refresh is served by a check of its own soon after the first, not a minute later.
+    EXPECT_TRUE(WaitForChecks(m, 2)) << "checks: " << m.Checks();
+    EXPECT_NE(m.LastError().find("timed out"), std::string::npos) << m.LastError();
+    for (int c : clients) ::close(c);
 }
 
 TEST(Reachability, OfflineOrNoHostIsNeverReachableAndTriesNothing) {
