@@ -20,26 +20,23 @@ bool Seen(const Collider2D* c, std::uint32_t mask, bool triggers) {
     return (mask >> c->Go().Layer()) & 1u;
 }
 
-/// Collects fixtures whose shape passes `test`, each collider once, in the order Box2D's tree
-/// reports them.
+/// Collects the colliders with a fixture whose shape passes `test`, each once.
 template <class Test> class Collect final : public b2QueryCallback {
 public:
-    Collect(std::uint32_t mask, bool triggers, bool firstOnly, Test test)
-        : mask_(mask), triggers_(triggers), firstOnly_(firstOnly), test_(test) {}
+    Collect(std::uint32_t mask, bool triggers, Test test) : mask_(mask), triggers_(triggers), test_(test) {}
     bool ReportFixture(b2Fixture* f) override {
         Collider2D* c = ColliderOf(f);
         if (!Seen(c, mask_, triggers_)) return true;
         if (std::find(found.begin(), found.end(), c) != found.end()) return true;
         if (!test_(f)) return true;
         found.push_back(c);
-        return !firstOnly_;
+        return true;
     }
     std::vector<Collider2D*> found;
 
 private:
     std::uint32_t mask_;
     bool triggers_;
-    bool firstOnly_;
     Test test_;
 };
 
@@ -64,6 +61,19 @@ private:
     bool triggers_;
 };
 
+/// Nearest the camera first (the smallest world z), then the oldest: what lies on top under a
+/// finger wins, whatever order Box2D's tree keeps.
+void Order(std::vector<Collider2D*>& found) {
+    std::vector<std::pair<float, Collider2D*>> keyed;
+    keyed.reserve(found.size());
+    for (auto* c : found) keyed.push_back({c->GetTransform().Position().z, c});
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.second->InstanceId() < b.second->InstanceId();
+    });
+    for (std::size_t i = 0; i < found.size(); ++i) found[i] = keyed[i].second;
+}
+
 /// Stands in for "as far as anything can be" in a ray without a distance.
 constexpr float kLongestRay = 2.0f * shape::kMaxCoordinate;
 
@@ -76,30 +86,22 @@ std::vector<Collider2D*> PhysicsSystem::OverlapPointAll(Vec2 point, std::uint32_
     if (!shape::Finite(point)) return {};
     b2Vec2 p = B(point);
     auto test = [p](b2Fixture* f) { return f->TestPoint(p); };
-    Collect<decltype(test)> cb(mask, settings_.queriesHitTriggers, false, test);
+    Collect<decltype(test)> cb(mask, settings_.queriesHitTriggers, test);
     b2AABB box;
     box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
     world_->QueryAABB(&cb, box);
+    Order(cb.found);
     return cb.found;
 }
 
 Collider2D* PhysicsSystem::OverlapPoint(Vec2 point, std::uint32_t mask) {
-    SyncTransforms();
-    if (!shape::Finite(point)) return nullptr;
-    b2Vec2 p = B(point);
-    auto test = [p](b2Fixture* f) { return f->TestPoint(p); };
-    Collect<decltype(test)> cb(mask, settings_.queriesHitTriggers, true, test);
-    b2AABB box;
-    box.lowerBound = p - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = p + b2Vec2(1e-4f, 1e-4f);
-    world_->QueryAABB(&cb, box);
-    return cb.found.empty() ? nullptr : cb.found.front();
+    auto all = OverlapPointAll(point, mask);
+    return all.empty() ? nullptr : all.front();
 }
 
 namespace {
-template <class Out> Out CircleQuery(b2World& world, Vec2 centre, float radius, std::uint32_t mask, bool triggers,
-                                     bool firstOnly) {
+std::vector<Collider2D*> CircleQuery(b2World& world, Vec2 centre, float radius, std::uint32_t mask, bool triggers) {
     b2CircleShape circle;
     circle.m_p = B(centre);
     circle.m_radius = radius;
@@ -110,28 +112,26 @@ template <class Out> Out CircleQuery(b2World& world, Vec2 centre, float radius, 
             if (b2TestOverlap(&circle, 0, f->GetShape(), i, identity, f->GetBody()->GetTransform())) return true;
         return false;
     };
-    Collect<decltype(test)> cb(mask, triggers, firstOnly, test);
+    Collect<decltype(test)> cb(mask, triggers, test);
     b2AABB box;
     box.lowerBound = B(centre - Vec2(radius));
     box.upperBound = B(centre + Vec2(radius));
     world.QueryAABB(&cb, box);
-    if constexpr (std::is_same_v<Out, Collider2D*>) return cb.found.empty() ? nullptr : cb.found.front();
-    else return cb.found;
+    Order(cb.found);
+    return cb.found;
 }
 } // namespace
 
 Collider2D* PhysicsSystem::OverlapCircle(Vec2 centre, float radius, std::uint32_t mask) {
-    SyncTransforms();
-    if (!shape::Finite(centre) || !std::isfinite(radius) || radius < 0) return nullptr;
-    if (radius == 0) return OverlapPoint(centre, mask);
-    return CircleQuery<Collider2D*>(*world_, centre, radius, mask, settings_.queriesHitTriggers, true);
+    auto all = OverlapCircleAll(centre, radius, mask);
+    return all.empty() ? nullptr : all.front();
 }
 
 std::vector<Collider2D*> PhysicsSystem::OverlapCircleAll(Vec2 centre, float radius, std::uint32_t mask) {
     SyncTransforms();
     if (!shape::Finite(centre) || !std::isfinite(radius) || radius < 0) return {};
     if (radius == 0) return OverlapPointAll(centre, mask);
-    return CircleQuery<std::vector<Collider2D*>>(*world_, centre, radius, mask, settings_.queriesHitTriggers, false);
+    return CircleQuery(*world_, centre, radius, mask, settings_.queriesHitTriggers);
 }
 
 RaycastHit2D PhysicsSystem::Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t mask) {

@@ -5,7 +5,8 @@
 // mask sees every layer except 2 ("Ignore Raycast"). Whether triggers are seen, and whether a ray
 // that starts inside a collider hits it, follow ProjectSettings.json (both on by default). Each
 // query first brings the world up to date with what scripts changed since the last step (new or
-// moved colliders and bodies).
+// moved colliders and bodies). Where several colliders qualify, the one nearest the camera (the
+// smallest world z of its object) comes first, then the one made first.
 #include "engine/core/math.hpp"
 
 #include <cmath>

@@ -120,6 +120,11 @@ TEST_F(Colliders, ChildCollidersFormOneCompoundBody) {
     EXPECT_EQ(rb->AttachedColliders().size(), 3u);
     EXPECT_EQ(ground->GetComponent<Collider2D>()->AttachedRigidbody(), nullptr); // no body above: static
     EXPECT_EQ(Physics2D::OverlapPoint({1.9f, 0}), rightBox);
+    Vec2 lo, hi;
+    ASSERT_TRUE(rightBox->Bounds(lo, hi));
+    EXPECT_NEAR(lo.x, 0, 0.02f); // Box2D's polygon skin adds a centimetre
+    EXPECT_NEAR(hi.x, 2, 0.02f);
+    EXPECT_NEAR(hi.y, 0.5f, 0.02f);
     EXPECT_EQ(Physics2D::OverlapPoint({-0.2f, 1.2f}), finPoly);
     EXPECT_EQ(Physics2D::OverlapPoint({0.2f, 1.2f}), nullptr);
     // Centre of mass from the areas: 1 at x = -1, 2 at x = 1, 0.5 at about (-1/3, 4/3).

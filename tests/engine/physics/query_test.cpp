@@ -29,6 +29,13 @@ TEST_F(Queries, OverlapPointHonoursTheLayerMask) {
     EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}, Physics2D::kAllLayers).size(), 3u);
     EXPECT_EQ(Physics2D::OverlapPoint({3, 3}, Physics2D::kAllLayers), nullptr);
 
+    // Several under one point: the one nearest the camera first, then the oldest.
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), plain);
+    helper->GetTransform().SetPosition({0.2f, 0, -1});
+    EXPECT_EQ(Physics2D::OverlapPoint({0, 0}), helper);
+    EXPECT_EQ(Physics2D::OverlapPointAll({0, 0}, Physics2D::kAllLayers),
+              (std::vector<Collider2D*>{helper, plain, hidden}));
+
     // A moved collider answers at its new place.
     plain->GetTransform().SetPosition({5, 5, 0});
     EXPECT_EQ(Physics2D::OverlapPoint({5, 5}, 1u), plain);
