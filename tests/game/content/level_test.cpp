@@ -241,3 +241,25 @@ TEST_F(LevelTest, AReleaseScheduledBeforeASceneChangeNeverRuns) {
     EXPECT_NE(speaker->GetComponent<sky::AudioSource>(), nullptr);
     EXPECT_EQ(App::MgrAudio()->GetAudio("short"), nullptr) << "the clean-up forgot the ordinary voices";
 }
+
+#ifdef SKYLIFT_PACKED_STREAMING_ASSETS
+// The build's own archive of "Loading", as tools/pack wrote it, read back by the loader: the packer
+// and the game agree on names, paths and contents. The resource folder here holds only the App
+// template, so the scene and its pictures can only have come from the archive.
+TEST_F(LevelTest, TheBuildsPackedLoadingSceneLoadsFromItsArchive) {
+    const auto root = scratch / "package";
+    std::filesystem::create_directories(root);
+    std::filesystem::copy_file(std::filesystem::path(SKYLIFT_TEST_ASSETS) / "App.json", root / "App.json");
+    sky::SetStreamingAssetsFolder(SKYLIFT_PACKED_STREAMING_ASSETS);
+    App::SetBuildSettings({.assetType = AssetType::Bundle});
+    Start({.resourceRoot = root});
+    level = App::MgrLevel();
+    ASSERT_FALSE(sky::Resources::Instance().Exists("Scenes/Loading.json"));
+    ASSERT_TRUE(level->Load("Loading", 0, LoadType::StreamFadeAsync));
+    ASSERT_TRUE(RunUntil([&] { return engine->SceneName() == "Loading"; }, 2));
+    EXPECT_NE(engine->Find("Stars/Star Middle"), nullptr);
+    EXPECT_TRUE(sky::Resources::Instance().Exists("Textures/sample/star.svg"));
+    EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
+    EXPECT_EQ(sky::Log::Count(sky::LogLevel::Warning), 0u);
+}
+#endif
