@@ -89,6 +89,25 @@ TEST_F(AppTest, RootAndManagersOutliveSceneLoads) {
     EXPECT_EQ(Roots(*engine, "App"), 1);
 }
 
+TEST_F(AppTest, ASecondRootFromASceneRepointsTheManagersAtItsOwnChildren) {
+    Start();
+    App* first = App::MgrConfig();
+    const sky::Json scene = {{"objects",
+                              {{{"name", "Scene App"},
+                                {"components", {{{"type", "App"}}}},
+                                {"children",
+                                 {{{"name", "MgrData"},
+                                   {"components", {{{"type", "MgrData"}, {"chooseHelicopter", "helicopter-line3"}}}}}}}}}}};
+    ASSERT_TRUE(engine->LoadSceneFromJson(scene, "with-root"));
+    sky::GameObject* second = engine->Find("Scene App");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(App::MgrConfig(), first) << "the registered root stays the first";
+    EXPECT_TRUE(second->Persistent());
+    EXPECT_EQ(ChildNames(second).size(), 7u);
+    EXPECT_EQ(App::MgrData()->chooseHelicopter, "helicopter-line3");
+    EXPECT_EQ(App::MgrTool()->GetGameObject()->Parent(), second);
+}
+
 TEST_F(AppTest, FirstRunIsTrueOnlyOnTheVeryFirstLaunch) {
     const auto folder = scratch / "device";
     gametest::Options o;
