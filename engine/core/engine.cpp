@@ -109,9 +109,19 @@ void Engine::ComponentEnabledChanged(Component* c) {
     else Deactivate(c, false);
 }
 
+namespace {
+// The components of an object as they are now: calls may take some out of the object's list (a
+// destroyed one stays in memory until the frame ends), and the next one must not be skipped.
+std::vector<Component*> ComponentsNow(const GameObject* g) {
+    std::vector<Component*> out;
+    out.reserve(g->Components().size());
+    for (auto& c : g->Components()) out.push_back(c.get());
+    return out;
+}
+} // namespace
+
 void Engine::Awaken(GameObject* go) {
-    for (std::size_t i = 0; i < go->components_.size(); ++i) {
-        Component* c = go->components_[i].get();
+    for (Component* c : ComponentsNow(go)) {
         if (!c->IsAlive()) continue;
         if (!c->awoken_) {
             c->awoken_ = true;
@@ -261,13 +271,13 @@ void Engine::Kill(GameObject* go) {
     // First every component stops (OnDisable), then each is destroyed (OnDestroy).
     for (GameObject* g : subtree) {
         g->activeInHierarchy_ = false;
-        for (std::size_t i = 0; i < g->components_.size(); ++i) Deactivate(g->components_[i].get(), true);
+        for (Component* c : ComponentsNow(g))
+            if (c->IsAlive()) Deactivate(c, true);
     }
     for (auto& s : systems_)
         for (GameObject* g : subtree) s->OnObjectDestroyed(g);
     for (GameObject* g : subtree) {
-        for (std::size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
+        for (Component* c : ComponentsNow(g)) {
             if (!c->IsAlive()) continue;
             c->StopAllRoutines();
             if (c->awoken_) c->OnDestroy();

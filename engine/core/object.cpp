@@ -133,15 +133,23 @@ void GameObject::RecomputeActive(bool parentActive) {
     bool now = activeSelf_ && parentActive && inWorld_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    // The calls below may destroy components or children, or move children elsewhere, which takes
+    // them out of these lists: walk copies, so nobody after them misses the change. (Whatever is
+    // destroyed stays in memory until the frame ends.)
     if (now) {
         engine_->Awaken(this);
     } else {
-        for (std::size_t i = 0; i < components_.size(); ++i)
-            if (components_[i]->IsAlive()) engine_->Deactivate(components_[i].get(), true);
+        std::vector<Component*> comps;
+        for (auto& c : components_) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (c->IsAlive()) engine_->Deactivate(c, true);
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) {
+    std::vector<GameObject*> kids;
+    for (auto& ch : children_) kids.push_back(ch.get());
+    for (GameObject* ch : kids) {
         if (activeInHierarchy_ != now) return; // a call above changed it again; that change is done
-        children_[i]->RecomputeActive(activeInHierarchy_);
+        if (ch->parent_ != this || !ch->IsAlive()) continue; // moved away (it follows its new parent) or gone
+        ch->RecomputeActive(activeInHierarchy_);
     }
 }
 

@@ -325,3 +325,67 @@ TEST_F(Lifecycle, WhatOnDestroyAddsToTheDyingObjectGoesWithIt) {
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "late.Awake"), 0);
     }
 }
+
+namespace {
+// Calls that take their own object or component out of the list being walked.
+struct LeavesParentOnAwake : Component {
+    void Awake() override { GetGameObject()->SetParent(nullptr); } // "detach to world space"
+};
+struct DestroysItselfOnAwake : Component {
+    void Awake() override { GetEngine().DestroyImmediate(this); }
+};
+struct DestroysItselfOnDisable : Component {
+    void Update() override {}
+    void OnDisable() override { GetEngine().DestroyImmediate(this); }
+};
+struct DestroysItsObjectOnAwake : Component {
+    void Awake() override { GetEngine().DestroyImmediate(GetGameObject()); }
+};
+} // namespace
+
+TEST_F(Lifecycle, ACallThatRemovesItsOwnObjectOrComponentDoesNotMakeTheNextOneMissItsCalls) {
+    // Siblings waking with their parent: the first leaves (or dies) in its Awake.
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "child leaves its parent" : "child destroys itself");
+        calls.clear();
+        auto* parent = engine.CreateGameObject("parent");
+        parent->SetActive(false);
+        auto* first = engine.CreateGameObject("first", parent);
+        if (way == 0) first->AddComponent<LeavesParentOnAwake>();
+        else first->AddComponent<DestroysItsObjectOnAwake>();
+        engine.CreateGameObject("second", parent)->AddComponent<Recorder>("second");
+        engine.CreateGameObject("third", parent)->AddComponent<Recorder>("third");
+        parent->SetActive(true);
+        EXPECT_EQ(calls, (std::vector<std::string>{"second.Awake", "second.OnEnable", "third.Awake", "third.OnEnable"}));
+        EXPECT_TRUE(parent->Find("second")->ActiveInHierarchy());
+        engine.DestroyImmediate(parent);
+        if (way == 0) engine.DestroyImmediate(engine.Find("first"));
+    }
+
+    // Components of one object: the first destroys itself in its Awake.
+    calls.clear();
+    auto* go = engine.CreateGameObject("go");
+    go->SetActive(false);
+    go->AddComponent<DestroysItselfOnAwake>();
+    go->AddComponent<Recorder>("next");
+    go->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"next.Awake", "next.OnEnable"}));
+    engine.DestroyImmediate(go);
+
+    // Destroying an object whose first component destroys itself in its OnDisable: the next one is
+    // still switched off, told once, and out of the frame lists before its memory goes.
+    calls.clear();
+    auto* dying = engine.CreateGameObject("dying");
+    dying->AddComponent<DestroysItselfOnDisable>();
+    dying->AddComponent<Recorder>("after");
+    engine.Frame(0.02f);
+    calls.clear();
+    engine.Destroy(dying);
+    engine.Frame(0.02f);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "after.OnDisable"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "after.OnDestroy"), 1);
+    calls.clear();
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    EXPECT_TRUE(calls.empty()) << calls.size() << " calls, the first " << (calls.empty() ? "" : calls.front());
+}
