@@ -165,5 +165,8 @@ void MainCameraZuv::setShakeCamera(const Vec3& mV3, float time) {
         if (auto* audio = App::MgrAudio())
             if (!audio->IsPlaying("house break")) audio->Play("house break", false, 1, 1);
     // The rig shakes and comes back; the camera's own following moves the camera, not the rig.
+    // A shake still running is first ended at its resting place: a new shake starts from wherever
+    // the rig is, so one begun mid-shake would otherwise leave the rig off its place for good.
+    sky::Tween::Kill(rig, sky::TweenKind::Position, true);
     sky::Tween::Shake(rig, time, mV3);
 }
