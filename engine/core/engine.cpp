@@ -587,14 +587,17 @@ void Engine::Frame(float dt) {
 void Engine::Pause(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    // Who is told is decided first: a call may destroy or switch off others (they are then skipped)
+    // or take objects out of the lists, which must not make anyone after them miss the call.
+    std::vector<Component*> told;
     ForEachObject(
         [&](GameObject* g) {
-            for (std::size_t i = 0; i < g->components_.size(); ++i) {
-                Component* c = g->components_[i].get();
-                if (c->IsAlive() && c->live_) c->OnApplicationPause(paused);
-            }
+            for (auto& c : g->components_)
+                if (c->IsAlive() && c->live_) told.push_back(c.get());
         },
         false);
+    for (Component* c : told)
+        if (c->IsAlive() && c->live_) c->OnApplicationPause(paused);
     for (auto& s : systems_) s->OnPause(paused);
 }
 

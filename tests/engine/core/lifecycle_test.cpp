@@ -389,3 +389,27 @@ TEST_F(Lifecycle, ACallThatRemovesItsOwnObjectOrComponentDoesNotMakeTheNextOneMi
     engine.Frame(0.02f);
     EXPECT_TRUE(calls.empty()) << calls.size() << " calls, the first " << (calls.empty() ? "" : calls.front());
 }
+
+namespace {
+struct QuitsOnPause : Component {
+    GameObject* victim = nullptr;
+    void OnApplicationPause(bool paused) override {
+        if (!paused) return;
+        if (victim) GetEngine().DestroyImmediate(victim);
+        GetEngine().DestroyImmediate(GetGameObject());
+    }
+};
+} // namespace
+
+TEST_F(Lifecycle, PauseReachesEveryoneWhenACallDestroysObjects) {
+    auto* hud = engine.CreateGameObject("hud")->AddComponent<QuitsOnPause>();
+    engine.CreateGameObject("music")->AddComponent<Recorder>("music");
+    auto* gone = engine.CreateGameObject("gone");
+    gone->AddComponent<Recorder>("gone");
+    hud->victim = gone;
+    calls.clear();
+    engine.Pause(true);
+    // The hud's root leaves the list of roots; the one after it is still told. One destroyed by an
+    // earlier call is not.
+    EXPECT_EQ(calls, (std::vector<std::string>{"gone.OnDisable", "gone.OnDestroy", "music.Pause"}));
+}
