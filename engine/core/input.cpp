@@ -3,9 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 
 namespace sky {
+
+namespace {
+constexpr std::int64_t kMaxScriptFinger = 1000;
+} // namespace
 
 void InputQueue::Push(InputEvent e) {
     // Keep the queue in time order; equal times keep their order of arrival.
@@ -63,7 +68,16 @@ bool InputQueue::LoadScript(const std::string& file, std::string& error) {
                 return false;
             }
             e.position = Vec2(ev["x"].get<float>(), ev["y"].get<float>());
-            e.finger = ev.value("finger", 0);
+            if (ev.contains("finger")) {
+                // Finger 0 is the mouse, 1, 2 ... touches; anything else is a typing slip.
+                const auto& f = ev["finger"];
+                if (!f.is_number_integer() || f.get<std::int64_t>() < 0 || f.get<std::int64_t>() > kMaxScriptFinger) {
+                    error = at + "\"finger\" must be a whole number from 0 to " + std::to_string(kMaxScriptFinger) +
+                            " (0 is the mouse), not " + f.dump();
+                    return false;
+                }
+                e.finger = f.get<int>();
+            }
         }
         events.push_back(e);
     }

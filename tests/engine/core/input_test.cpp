@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace sky;
 
 namespace {
@@ -47,4 +50,34 @@ TEST(InputQueueTest, TouchListFollowsTheLastEventOfEachFingerInAFrame) {
     q.EndFrame();
     EXPECT_EQ(q.FindTouch(0), nullptr);
     EXPECT_NE(q.FindTouch(1), nullptr);
+}
+
+TEST(InputQueueTest, ABadScriptIsRefusedWholeNamingTheEntry) {
+    struct Case {
+        const char* json;
+        const char* says;
+    } cases[] = {
+        {R"([{"t": 0, "type": "down", "x": 1, "y": 2, "finger": "one"}])", "event 0: \"finger\""},
+        {R"([{"t": 0, "type": "down", "x": 1, "y": 2, "finger": 1.5}])", "event 0: \"finger\""},
+        {R"([{"t": 0, "type": "down", "x": 1, "y": 2, "finger": 1e20}])", "event 0: \"finger\""},
+        {R"([{"t": 0, "type": "down", "x": 1, "y": 2, "finger": -1}])", "event 0: \"finger\""},
+        {R"([{"t": 0, "type": "up", "x": 1, "y": 2}, {"t": 1, "type": "tap", "x": 1, "y": 2}])", "event 1: unknown type"},
+        {R"([{"t": 0, "type": "down", "x": "left", "y": 2}])", "event 0: a finger event needs numbers"},
+        {R"({"t": 0})", "expected a list"},
+        {R"([{"t": 0, "type": "down", "x": 1,)", "parse error"},
+    };
+    const std::string file = std::string(SKYLIFT_TEST_SCRATCH) + "/script.json";
+    std::filesystem::create_directories(SKYLIFT_TEST_SCRATCH);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::ofstream(file) << c.json;
+        InputQueue q;
+        std::string error;
+        bool ok = true;
+        EXPECT_NO_THROW(ok = q.LoadScript(file, error));
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_FALSE(q.Pending()) << "nothing of a refused file is queued";
+    }
 }
