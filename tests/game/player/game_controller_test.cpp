@@ -3,7 +3,6 @@
 // the two queries: the collider under the finger and the nearest waiting dinosaur.
 #include "game/player/ArrowMove.hpp"
 #include "game/player/FingerHelper.hpp"
-#include "game/player/IDragonHelper.hpp"
 #include "game/player/MainCameraZuv.hpp"
 
 #include "engine/physics/collider2d.hpp"
@@ -21,26 +20,8 @@ using sky::Vec3;
 
 namespace {
 
-// A stand-in for the dinosaur controller: a rescue state and a record of the hand-over.
-struct TestDinosaur : sky::Component, IDragonHelper {
-    std::string fsm = "idle";
-    sky::Ref<sky::GameObject> helicopter;
-    helicopterMove* helicopterCom = nullptr;
-    static std::vector<std::string>* order;
-    void dragonGetHelicopter(sky::GameObject* mp, helicopterMove* hc) override {
-        helicopter = mp;
-        helicopterCom = hc;
-        if (order) order->push_back(Go().Name());
-    }
-    const std::string& getCurrentFSMName() const override { return fsm; }
-    static void Reflect(sky::FieldList<TestDinosaur>& f) { f.Field("fsm", &TestDinosaur::fsm); }
-};
-std::vector<std::string>* TestDinosaur::order = nullptr;
-
 class Controller : public PlayerWorld {
 protected:
-    Controller() { sky::ComponentRegistry::Instance().Register<TestDinosaur>("TestDinosaur"); }
-
     static sky::Json Dino(const std::string& name, Vec3 at, const std::string& fsm = "idle") {
         return {{"name", name},
                 {"tag", "Helper"},

@@ -21,6 +21,7 @@
 #include "game/core/App.hpp"
 #include "game/core/MgrData.hpp"
 #include "game/player/GameController.hpp"
+#include "game/player/IDragonHelper.hpp"
 #include "game/player/helicopterMove.hpp"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,22 @@
 #include <vector>
 
 namespace player_test {
+
+/// A stand-in for the dinosaur controller: a rescue state and a record of the hand-over.
+struct TestDinosaur : sky::Component, IDragonHelper {
+    std::string fsm = "idle";
+    sky::Ref<sky::GameObject> helicopter;
+    helicopterMove* helicopterCom = nullptr;
+    /// When set, each hand-over appends the dinosaur's name.
+    static inline std::vector<std::string>* order = nullptr;
+    void dragonGetHelicopter(sky::GameObject* mp, helicopterMove* hc) override {
+        helicopter = mp;
+        helicopterCom = hc;
+        if (order) order->push_back(Go().Name());
+    }
+    const std::string& getCurrentFSMName() const override { return fsm; }
+    static void Reflect(sky::FieldList<TestDinosaur>& f) { f.Field("fsm", &TestDinosaur::fsm); }
+};
 
 /// A level scene built in code: two cameras on a rig, the touch helper, a start point over a start
 /// platform, whatever extra objects a test adds, and the level controller last (so everything else
@@ -59,6 +76,7 @@ protected:
         sky::RegisterPhysicsComponents();
         RegisterGameComponents();
         RegisterPlayerComponents();
+        sky::ComponentRegistry::Instance().Register<TestDinosaur>("TestDinosaur");
         sky::Log::Reset();
         sky::Log::SetEcho(false);
         sky::Resources::Instance().SetRoot(SKYLIFT_TEST_ASSETS);
