@@ -16,7 +16,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -206,9 +209,29 @@ template <> struct Codec<bool> {
 template <class V> struct Codec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static const char* Kind() { return "int"; }
     static void Read(const Json& j, V& v, LoadContext&) {
-        if (j.is_number_integer()) { v = j.get<V>(); return; }
+        // A number the field cannot hold would wrap round (or be undefined, from a float) into some
+        // other value without a word: refuse it instead.
+        auto outOfRange = [&] {
+            return FieldError("the whole number " + j.dump() + " is outside " + std::to_string(std::numeric_limits<V>::min()) +
+                              ".." + std::to_string(std::numeric_limits<V>::max()));
+        };
+        if (j.is_number_unsigned()) {
+            if (!std::in_range<V>(j.get<std::uint64_t>())) throw outOfRange();
+            v = static_cast<V>(j.get<std::uint64_t>());
+            return;
+        }
+        if (j.is_number_integer()) {
+            if (!std::in_range<V>(j.get<std::int64_t>())) throw outOfRange();
+            v = static_cast<V>(j.get<std::int64_t>());
+            return;
+        }
         if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-            v = static_cast<V>(j.get<double>());
+            double d = j.get<double>();
+            // [min, 2^digits) is exact in a double for every integer type.
+            if (!(d >= static_cast<double>(std::numeric_limits<V>::min()) &&
+                  d < std::ldexp(1.0, std::numeric_limits<V>::digits)))
+                throw outOfRange();
+            v = static_cast<V>(d);
             return;
         }
         throw FieldError("expected a whole number, got " + JsonTypeName(j));
@@ -220,7 +243,10 @@ template <class V> struct Codec<V, std::enable_if_t<std::is_floating_point_v<V>>
     static const char* Kind() { return "float"; }
     static void Read(const Json& j, V& v, LoadContext&) {
         if (!j.is_number()) throw FieldError("expected a number, got " + JsonTypeName(j));
-        v = j.get<V>();
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max()))
+            throw FieldError("the number " + j.dump() + " is too large");
+        v = static_cast<V>(d);
     }
     static Json Write(V v, SaveContext&) { return v; }
 };
@@ -244,10 +270,13 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
             throw FieldError("no value named \"" + j.get<std::string>() + "\"");
         }
         if (j.is_number_integer()) {
-            int n = j.get<int>();
             for (auto& [name, val] : entries)
-                if (val == n) { v = static_cast<E>(val); return; }
-            throw FieldError("no value numbered " + std::to_string(n));
+                if (j.is_number_unsigned() ? val >= 0 && static_cast<std::uint64_t>(val) == j.get<std::uint64_t>()
+                                           : val == j.get<std::int64_t>()) {
+                    v = static_cast<E>(val);
+                    return;
+                }
+            throw FieldError("no value numbered " + j.dump());
         }
         throw FieldError("expected a name or number, got " + JsonTypeName(j));
     }
@@ -264,7 +293,10 @@ template <int N> void ReadFloats(const Json& j, float* out, int minCount) {
                          " numbers, got " + JsonTypeName(j));
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw FieldError("expected numbers in the list, got " + JsonTypeName(j[i]));
-        out[i] = j[i].get<float>();
+        double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            throw FieldError("the number " + j[i].dump() + " in the list is too large");
+        out[i] = static_cast<float>(d);
     }
 }
 

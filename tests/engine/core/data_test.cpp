@@ -180,7 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"template_cycle", "bad_cycle", {"template cycle", "Prefabs/LoopA", "Prefabs/LoopB"}},
         BadCase{"missing_template", "bad_missing_template", {"Root", "AllKinds.shell", "NoSuchThing"}},
         BadCase{"missing_scene", "no_such_scene", {"no_such_scene", nullptr, nullptr}},
-        BadCase{"bad_enum", "bad_enum", {"AllKinds.mood", "grumpy", nullptr}}),
+        BadCase{"bad_enum", "bad_enum", {"AllKinds.mood", "grumpy", nullptr}},
+        // Numbers the field cannot hold must not wrap round into some other value.
+        BadCase{"int_range", "bad_int_range", {"AllKinds.count", "3000000000", "outside"}},
+        BadCase{"int_from_float_range", "bad_int_float_range", {"AllKinds.count", "outside", nullptr}},
+        BadCase{"float_range", "bad_float_range", {"AllKinds.speed", "too large", nullptr}},
+        BadCase{"vector_range", "bad_vector_range", {"AllKinds.offset", "too large", nullptr}},
+        BadCase{"enum_number_wraps", "bad_enum_number", {"AllKinds.mood", "4294967301", nullptr}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Data, MissingOptionalAssetIsOnlyAWarning) {
