@@ -517,6 +517,7 @@ void Engine::Frame(float dt) {
     clock_.unscaledTime += dt;
     clock_.deltaTime = std::min(dt, clock_.maximumDeltaTime) * clock_.timeScale;
     clock_.gameTime += clock_.deltaTime;
+    routines_.SetFrame(clock_.frameCount);
 
     // 1. input
     input_.Deliver(clock_.unscaledTime);

@@ -80,6 +80,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Start(Component* owner, Routine 
 void RoutineScheduler::Enqueue(const std::shared_ptr<RoutineState>& s) {
     if (s->stopped || s->queued) return;
     s->queued = true;
+    s->queuedFrame = currentFrame_;
     switch (s->wait) {
     case WaitKind::FixedStep: fixed_.push_back(s); break;
     case WaitKind::EndOfFrame: endOfFrame_.push_back(s); break;
@@ -138,7 +139,8 @@ void RoutineScheduler::RunUpdate(double gameTime, double unscaledTime) {
         switch (s->wait) {
         case WaitKind::Seconds: ready = gameTime + eps >= s->wakeAt; break;
         case WaitKind::Unscaled: ready = unscaledTime + eps >= s->wakeAt; break;
-        case WaitKind::NextFrame: ready = true; break;
+        // Waiting from inside this frame (an Update, a physics step) means the frame after it.
+        case WaitKind::NextFrame: ready = s->queuedFrame < currentFrame_; break;
         case WaitKind::Until:
             try {
                 ready = !s->until || s->until();

@@ -13,6 +13,7 @@
 // object deactivated: its frame is destroyed then and it never resumes again. An exception that
 // escapes a routine is logged as an error naming the owner, and ends that routine only.
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,7 @@ struct RoutineState {
     bool finished = false;
     bool stopped = false;
     bool queued = false;
+    std::int64_t queuedFrame = -1; // the frame in which it began to wait (NextFrame waits past it)
     std::string ownerName; // for error messages after the owner is gone
 
     /// Destroys the coroutine frame (never while it runs).
@@ -163,6 +165,8 @@ public:
     std::shared_ptr<RoutineState> Start(Component* owner, Routine routine, const std::string& ownerName);
     void RunFixedStep();
     void RunUpdate(double gameTime, double unscaledTime);
+    /// The engine tells the scheduler which frame is running, at the start of each frame.
+    void SetFrame(std::uint64_t frame) { currentFrame_ = static_cast<std::int64_t>(frame); }
     void RunEndOfFrame();
     /// Marks a routine stopped; its frame is destroyed at once unless it is the one running.
     static void Stop(const std::shared_ptr<RoutineState>& s);
@@ -175,6 +179,7 @@ public:
 private:
     void Resume(const std::shared_ptr<RoutineState>& s);
     std::vector<std::shared_ptr<RoutineState>> fixed_, frame_, endOfFrame_;
+    std::int64_t currentFrame_ = -1; // -1 until the first frame: routines started before it run in it
 };
 
 } // namespace sky

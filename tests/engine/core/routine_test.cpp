@@ -176,3 +176,34 @@ TEST_F(Routines, ARoutineThatNeverWaitsFinishesAtOnce) {
     EXPECT_FALSE(r.Running());
     EXPECT_EQ(host->log, (std::vector<std::string>{"ran"}));
 }
+
+// A routine that waits for the next frame from inside a frame (an every-frame call, a physics step)
+// resumes in the following frame, never later in the same one.
+namespace {
+struct NextFrameProbe : Component {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> waits; // (frame it waited in, frame it resumed in)
+    bool fromFixed = false;
+    bool started = false;
+    Routine Wait() {
+        std::uint64_t at = Time::FrameCount();
+        co_await NextFrame{};
+        waits.push_back({at, Time::FrameCount()});
+    }
+    void Update() override {
+        if (!fromFixed && !started) StartRoutine(Wait()), started = true;
+    }
+    void FixedUpdate() override {
+        if (fromFixed && !started) StartRoutine(Wait()), started = true;
+    }
+};
+} // namespace
+
+TEST_F(Routines, NextFrameFromInsideAFrameMeansTheFrameAfterIt) {
+    for (bool fromFixed : {false, true}) {
+        auto* probe = engine.CreateGameObject("probe")->AddComponent<NextFrameProbe>();
+        probe->fromFixed = fromFixed;
+        Run(4);
+        ASSERT_EQ(probe->waits.size(), 1u) << "from fixed step: " << fromFixed;
+        EXPECT_EQ(probe->waits[0].second, probe->waits[0].first + 1) << "from fixed step: " << fromFixed;
+    }
+}
