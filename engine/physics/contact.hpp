@@ -11,8 +11,10 @@
 //
 // Rules (the same for triggers and collisions):
 // - Calls are made after the Box2D step of a physics step, never from inside it. Enter comes in the
-//   first step in which two colliders touch, Stay in every later step while they still touch, Exit
-//   in the first step in which they no longer do.
+//   first step that finds two colliders touching, Stay in every later step while they still touch,
+//   Exit in the first step that finds them apart. Box2D finds touching pairs at the start of its
+//   step, from where the bodies stood before it moves them: a pair that starts (or stops) touching
+//   during one step's movement is reported by the next step, 0.02 s later.
 // - Both objects are told: the components of the collider's own object and, when the collider sits
 //   on a child of its body, the components of the body's object too. Only enabled components of
 //   active objects are called.
