@@ -18,6 +18,7 @@
 #include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/core/App.hpp"
 #include "game/register.hpp"
 
 namespace sky::app {
@@ -66,6 +67,15 @@ bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesy
     engine.AddSystem(std::make_unique<AudioSystem>(engine, audio));
 
     InstallGameSystems(engine);
+
+    // The command line may pick the store variant and the asset source for this run; what it does
+    // not name stays as the build set it.
+    App::BuildSettings build = App::GetBuildSettings();
+    for (auto& [name, value] : SkyEnumEntries(AssetType{}))
+        if (name == options.assetType) build.assetType = static_cast<AssetType>(value);
+    for (auto& [name, value] : SkyEnumEntries(ExportType{}))
+        if (name == options.exportType) build.exportType = static_cast<ExportType>(value);
+    App::SetBuildSettings(build);
     return true;
 }
 

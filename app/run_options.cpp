@@ -1,5 +1,6 @@
 #include "app/run_options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -47,6 +48,8 @@ const char* UsageText() {
            "  --data-dir DIR         folder for settings, caches and logs\n"
            "  --lang CODE            language instead of the device's (en, zh-Hans, zh-Hant ...)\n"
            "  --offline              behave as if there were no network\n"
+           "  --asset-type Resource|Bundle  scenes and templates from the package or from archives\n"
+           "  --export-type NAME     store variant (GoogleFree, HuaWeiFree, ApplePay ...)\n"
            "  --debug-physics        outline colliders, triggers and joints\n"
            "  --fullscreen, --size WxH, --quiet, --help\n";
 }
@@ -146,6 +149,21 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
             if (!value(o.dataDir)) return false;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
+        } else if (a == "--asset-type") {
+            if (!value(o.assetType)) return false;
+            if (o.assetType != "Resource" && o.assetType != "Bundle") {
+                error = "--asset-type '" + o.assetType + "': expected Resource or Bundle";
+                return false;
+            }
+        } else if (a == "--export-type") {
+            if (!value(o.exportType)) return false;
+            static const char* kinds[] = {"GoogleFree", "GooglePaid", "AmazonFree", "AmazonPaid",
+                                          "HuaWeiFree", "HuaWeiPaid", "ApplePay"};
+            if (std::find(std::begin(kinds), std::end(kinds), o.exportType) == std::end(kinds)) {
+                error = "--export-type '" + o.exportType + "': expected one of GoogleFree, GooglePaid, AmazonFree, "
+                        "AmazonPaid, HuaWeiFree, HuaWeiPaid, ApplePay";
+                return false;
+            }
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             auto colon = v.find(':');

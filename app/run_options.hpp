@@ -38,6 +38,8 @@ struct RunOptions {
     std::string dataDir;               // settings, caches and logs; "" = the user's data folder
     std::string lang;                  // overrides the device language ("en", "zh-Hans" ...)
     std::vector<ScreenshotSpec> screenshots;
+    std::string assetType;             // "Resource" or "Bundle": where scenes and templates come from
+    std::string exportType;            // a store variant (GoogleFree ...); "" keeps the build's
     bool debugPhysics = false;
     bool offline = false;
     bool fullscreen = false;

@@ -1,6 +1,7 @@
 #include "app/sandbox/sandbox.hpp"
 
 #include "app/sandbox/ground_fill.hpp"
+#include "app/sandbox/level_load_demo.hpp"
 #include "app/sandbox/path_mover.hpp"
 #include "app/sandbox/skin_cycler.hpp"
 #include "app/sandbox/trigger_tint.hpp"
@@ -13,6 +14,7 @@ void RegisterSandboxComponents() {
     r.Register<PathMover>("PathMover");
     r.Register<SkinCycler>("SkinCycler");
     r.Register<GroundFill>("GroundFill");
+    r.Register<LevelLoadDemo>("LevelLoadDemo");
 }
 
 } // namespace sky::sandbox

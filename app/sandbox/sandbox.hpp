@@ -3,7 +3,7 @@
 // engine piece at work in a runnable scene, not to be used by the game itself.
 namespace sky::sandbox {
 
-/// Registers "TriggerTint", "PathMover", "SkinCycler" and "GroundFill" with the component registry.
+/// Registers "TriggerTint", "PathMover", "SkinCycler", "GroundFill" and "LevelLoadDemo" with the component registry.
 void RegisterSandboxComponents();
 
 } // namespace sky::sandbox

@@ -216,3 +216,17 @@ TEST(AppProcess, TwoRunsOfTheGameProgramWriteIdenticalFiles) {
     SDL_FreeSurface(rgba);
     EXPECT_GT(drawn, 300);
 }
+
+// A scene that asks the level loader for another one reaches it through "Loading" with its fades,
+// whether scenes come from the package or from the build's archives.
+TEST(AppLevelLoad, DemoSceneReachesItsTargetFromBothAssetSources) {
+    for (const std::string source : {"Resource", "Bundle"}) {
+        RunOptions o = Parse({"--headless", "--quiet", "--size", "320x180", "--seconds", "4", "--scene", "demo_loader",
+                              "--asset-type", source, "--data-dir", Scratch("data_" + source).string()});
+        ASSERT_EQ(RunGame(o), 0) << source;
+        const Json& r = LastReport();
+        EXPECT_EQ(r["scene"], "demo_target") << source;
+        EXPECT_EQ(r["errors"], 0) << source << ": " << r["log"].dump();
+        EXPECT_EQ(r["warnings"], 0) << source << ": " << r["log"].dump();
+    }
+}
