@@ -219,16 +219,7 @@ protected:
     bool LoadArrowLevel(std::vector<Vec3> dinos) {
         LevelSpec spec;
         spec.helicopter = "fixture/helicopter-ladder1";
-        auto picture = [](const char* name, sky::Json children) {
-            return sky::Json{{"name", name},
-                             {"components", sky::Json::array({{{"type", "UISprite"}, {"size", {60, 60}}}})},
-                             {"children", children}};
-        };
-        sky::Json img = picture("Arrow", sky::Json::array({picture("Inner", sky::Json::array({picture("Dino", sky::Json::array())}))}));
-        img["tag"] = "arrowTip";
-        spec.extraObjects.push_back({{"name", "Canvas"},
-                                     {"components", sky::Json::array({{{"type", "UIRoot"}}})},
-                                     {"children", sky::Json::array({img})}});
+        spec.extraObjects.push_back(ArrowCanvas());
         sky::Json helpers = sky::Json::array();
         for (std::size_t i = 0; i < dinos.size(); ++i) {
             std::string name = "dino" + std::to_string(i);

@@ -107,6 +107,19 @@ protected:
 
     static sky::Json Vec(const sky::Vec3& v) { return sky::Json::array({v.x, v.y, v.z}); }
 
+    /// The tip arrow's pictures on a canvas named "Canvas": "Arrow" (tagged "arrowTip") > "Inner" >
+    /// "Dino".
+    static sky::Json ArrowCanvas() {
+        auto picture = [](const char* name, sky::Json children) {
+            return sky::Json{{"name", name},
+                             {"components", sky::Json::array({{{"type", "UISprite"}, {"size", {60, 60}}}})},
+                             {"children", children}};
+        };
+        sky::Json img = picture("Arrow", sky::Json::array({picture("Inner", sky::Json::array({picture("Dino", sky::Json::array())}))}));
+        img["tag"] = "arrowTip";
+        return {{"name", "Canvas"}, {"components", sky::Json::array({{{"type", "UIRoot"}}})}, {"children", sky::Json::array({img})}};
+    }
+
     static sky::Json LevelJson(const LevelSpec& spec) {
         using sky::Json;
         Json cameraZuv = {{"type", "MainCameraZuv"}, {"isReset", true}, {"isOffset", false}, {"isLate", false}};
