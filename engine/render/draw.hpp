@@ -70,6 +70,16 @@ public:
     virtual const Camera& GetCamera() const = 0;
 };
 
+/// Anything that can show one picture of a frame sequence: what an Animator's sprite states drive
+/// (the SpriteRenderer is one). Called when a sequence enters a state and each time its frame
+/// changes, not every frame.
+class SpriteFrameTarget {
+public:
+    virtual ~SpriteFrameTarget() = default;
+    /// Shows the picture at `path` (a resource path, "Textures/sample/star_1.svg") from now on.
+    virtual void SetSpriteFrame(const std::string& path) = 0;
+};
+
 /// Anything whose colour and alpha can be set: sprites, UI widgets, labels. Colour and alpha tweens
 /// drive it, so they work the same on a world sprite and on a menu button.
 class Colored {

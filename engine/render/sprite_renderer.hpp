@@ -6,8 +6,10 @@
 
 namespace sky {
 
-class SpriteRenderer : public Renderer, public Colored {
+class SpriteRenderer : public Renderer, public Colored, public SpriteFrameTarget {
 public:
+    /// An Animator's frame sequence shows its pictures through this.
+    void SetSpriteFrame(const std::string& path) override { SetSprite(path); }
     AssetPath sprite;              // "Textures/heli.svg"; empty draws nothing
     Vec2 pivot{0.5f, 0.5f};        // point of the picture on the object's origin, 0..1 from bottom-left
     /// Size in world units before the object's scale; (0, 0) = the picture's natural size at

@@ -5,6 +5,7 @@
 // speed) while "run"; idle -> jump (A once) on "go", back at jump's end; walk <-> dash on "speed"
 // above or below 0.5; any state -> panic while "level" > 2, back to idle at 0.
 #include "anim_test_support.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 using namespace sky;
 using skytest::AnimationWorld;
@@ -187,6 +188,18 @@ TEST_F(AnimatorTest, BadControllerFileLogsOneErrorNamingTheEntry) {
     EXPECT_NE(log.lines[0].find("Animations/typo.json: transitions[0].to: no state named \"b\""), std::string::npos)
         << log.lines[0];
     Resources::Instance().RemoveProvider(provider);
+}
+
+TEST_F(AnimatorTest, FrameSequencesDriveTheRenderPiecesSprite) {
+    auto* go = engine.CreateGameObject("Star");
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    auto* an = go->AddComponent<Animator>();
+    an->controller.path = "Animations/frames_controller";
+    an->Tick(0.01f);
+    EXPECT_EQ(sprite->sprite.path, "Textures/a.svg");
+    an->Tick(0.1f);
+    an->Tick(0.1f);
+    EXPECT_EQ(sprite->sprite.path, "Textures/c.svg");
 }
 
 TEST_F(AnimatorTest, FrameSequencesAndEvents) {
