@@ -19,6 +19,7 @@
 #include "engine/ui/ui.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/core/App.hpp"
+#include "game/player/register_player.hpp"
 #include "game/register.hpp"
 
 namespace sky::app {
@@ -32,6 +33,7 @@ void RegisterAllComponents() {
     RegisterTweenComponents();
     RegisterUiComponents();
     RegisterGameComponents();
+    RegisterPlayerComponents();
     sandbox::RegisterSandboxComponents();
 }
 
