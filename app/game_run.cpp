@@ -9,6 +9,8 @@
 #include "engine/host/host_system.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/settings/data_folder.hpp"
+#include "game/core/App.hpp"
+#include "game/core/MgrData.hpp"
 
 
 #include <SDL2/SDL.h>
@@ -92,6 +94,14 @@ private:
         if (!o_.watches.empty()) {
             if (!watch_.Open(o_.watchOut, o_.watches, error_)) return false;
             engine_.OnAfterPhysicsStep([this] { watch_.Sample(engine_); });
+        }
+        if (!o_.helicopter.empty()) {
+            // The session's choice, as the helicopter select would have stored it.
+            if (!Resources::Instance().Exists("Prefabs/" + o_.helicopter + ".json")) {
+                error_ = "--helicopter '" + o_.helicopter + "': there is no template Prefabs/" + o_.helicopter;
+                return false;
+            }
+            ::App::MgrData()->chooseHelicopter = o_.helicopter;
         }
         std::string scene = o_.scene.empty() ? kFirstScene : o_.scene;
         if (!engine_.LoadSceneNow(scene)) {

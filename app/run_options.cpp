@@ -48,6 +48,7 @@ const char* UsageText() {
            "  --data-dir DIR         folder for settings, caches and logs\n"
            "  --lang CODE            language instead of the device's (en, zh-Hans, zh-Hant ...)\n"
            "  --offline              behave as if there were no network\n"
+           "  --helicopter NAME      fly this helicopter (helicopter-ladder1 ... helicopter-line3)\n"
            "  --asset-type Resource|Bundle  scenes and templates from the package or from archives\n"
            "  --export-type NAME     store variant (GoogleFree, HuaWeiFree, ApplePay ...)\n"
            "  --debug-physics        outline colliders, triggers and joints\n"
@@ -149,6 +150,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
             if (!value(o.dataDir)) return false;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
+        } else if (a == "--helicopter") {
+            if (!value(o.helicopter)) return false;
         } else if (a == "--asset-type") {
             if (!value(o.assetType)) return false;
             if (o.assetType != "Resource" && o.assetType != "Bundle") {

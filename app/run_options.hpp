@@ -38,6 +38,7 @@ struct RunOptions {
     std::string dataDir;               // settings, caches and logs; "" = the user's data folder
     std::string lang;                  // overrides the device language ("en", "zh-Hans" ...)
     std::vector<ScreenshotSpec> screenshots;
+    std::string helicopter;            // template name of the session's chosen helicopter
     std::string assetType;             // "Resource" or "Bundle": where scenes and templates come from
     std::string exportType;            // a store variant (GoogleFree ...); "" keeps the build's
     bool debugPhysics = false;

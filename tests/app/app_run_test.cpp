@@ -61,7 +61,8 @@ TEST(RunOptionsTest, ReadsEveryOption) {
     RunOptions o = Parse({"--headless", "--seconds", "2.5", "--frames", "30", "--seed", "7", "--frame-time", "0.02",
                           "--scene", "sandbox/empty", "--input", "in.json", "--watch", "Heli/Body.v2:Rigidbody2D.velocity",
                           "--watch-out", "w.csv", "--report", "r.json", "--screenshot", "1.5:a.png", "--screenshot",
-                          "0.5:b.png", "--lang", "zh-Hans", "--debug-physics", "--offline", "--size", "800x600"});
+                          "0.5:b.png", "--lang", "zh-Hans", "--debug-physics", "--offline", "--size", "800x600",
+                          "--helicopter", "helicopter-absorb1", "--asset-type", "Bundle", "--export-type", "HuaWeiFree"});
     EXPECT_TRUE(o.headless);
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
     EXPECT_EQ(*o.frames, 30u);
@@ -79,6 +80,9 @@ TEST(RunOptionsTest, ReadsEveryOption) {
     EXPECT_TRUE(o.debugPhysics && o.offline);
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
+    EXPECT_EQ(o.helicopter, "helicopter-absorb1");
+    EXPECT_EQ(o.assetType, "Bundle");
+    EXPECT_EQ(o.exportType, "HuaWeiFree");
 }
 
 TEST(RunOptionsTest, RefusesBadArgumentsNamingThem) {
@@ -98,6 +102,8 @@ TEST(RunOptionsTest, RefusesBadArgumentsNamingThem) {
         {{"--screenshot", "later.png"}, "TIME:FILE.png"},
         {{"--size", "100"}, "WIDTHxHEIGHT"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--asset-type", "Disk"}, "Resource or Bundle"},
+        {{"--export-type", "Steam"}, "--export-type 'Steam'"},
     };
     for (auto& c : cases) {
         RunOptions o;
