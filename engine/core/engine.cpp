@@ -24,11 +24,15 @@ Engine::Engine() {
 Engine::~Engine() {
     Engine* saved = current;
     current = this;
-    auto roots = std::move(roots_);
-    roots_.clear();
-    for (auto& r : roots) {
-        roots_.push_back(std::move(r));
-        Kill(roots_.back().get());
+    // Roots stay in their list while they go, so the calls made meanwhile still find them (and may
+    // move them); what those calls make goes in a further round.
+    for (int round = 0; round < 16; ++round) {
+        std::vector<GameObject*> alive;
+        for (auto& r : roots_)
+            if (r->IsAlive() && !r->destroying_) alive.push_back(r.get());
+        if (alive.empty()) break;
+        for (GameObject* r : alive)
+            if (r->IsAlive() && !r->destroying_ && !r->parent_) Kill(r);
     }
     FlushGraveyard();
     systems_.clear();
@@ -133,7 +137,9 @@ void Engine::Awaken(GameObject* go) {
 }
 
 void Engine::Activate(Component* c) {
-    if (c->live_) return;
+    // A dying component's own OnDestroy (or anyone's) may enable it or switch its object on again;
+    // it must not rejoin the frame lists it is about to leave for good.
+    if (c->live_ || c->destroying_) return;
     c->live_ = true;
     std::uint32_t hooks = c->type_->hooks;
     for (int l = 0; l < 3; ++l) {
@@ -241,6 +247,7 @@ void Engine::ForgetStart(Component* c) {
 
 void Engine::KillComponent(Component* c) {
     GameObject* go = c->gameObject_;
+    c->destroying_ = true;
     Deactivate(c, true);
     c->StopAllRoutines();
     if (c->awoken_) c->OnDestroy();
@@ -261,53 +268,72 @@ void Engine::KillComponent(Component* c) {
 
 void Engine::Kill(GameObject* go) {
     if (go->destroying_) return;
-    std::vector<GameObject*> subtree;
-    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+    // Everything below is marked first, so nothing of it can be switched on again or moved out of
+    // the tree (SetActive and SetParent refuse dying objects) while the calls below run.
+    std::function<void(GameObject*)> mark = [&](GameObject* g) {
         g->destroying_ = true;
-        subtree.push_back(g);
-        for (auto& ch : g->children_) collect(ch.get());
+        for (auto& ch : g->children_) mark(ch.get());
     };
-    collect(go);
+    mark(go);
+    // The calls may still hang new children or components on the dying objects, or move live objects
+    // under them: those go with the tree too. So each step walks the tree as it is then, parents
+    // before children, through copies of the lists the calls may change.
+    auto walk = [](GameObject* root, const std::function<void(GameObject*)>& fn) {
+        std::function<void(GameObject*)> visit = [&](GameObject* g) {
+            fn(g);
+            std::vector<GameObject*> kids;
+            for (auto& ch : g->children_) kids.push_back(ch.get());
+            for (GameObject* ch : kids)
+                if (ch->parent_ == g) visit(ch);
+        };
+        visit(root);
+    };
     // First every component stops (OnDisable), then each is destroyed (OnDestroy).
-    for (GameObject* g : subtree) {
+    walk(go, [&](GameObject* g) {
+        g->destroying_ = true;
         g->activeInHierarchy_ = false;
         for (Component* c : ComponentsNow(g))
             if (c->IsAlive()) Deactivate(c, true);
-    }
+    });
+    std::vector<GameObject*> subtree;
+    walk(go, [&](GameObject* g) { subtree.push_back(g); });
     for (auto& s : systems_)
         for (GameObject* g : subtree) s->OnObjectDestroyed(g);
-    for (GameObject* g : subtree) {
+    walk(go, [&](GameObject* g) {
+        g->destroying_ = true;
+        g->activeInHierarchy_ = false;
         for (Component* c : ComponentsNow(g)) {
+            if (!c->IsAlive()) continue;
+            // Switched on again under the tree since the first walk (moved in below a part of it
+            // that had not stopped yet): it stops before it goes, and leaves the frame lists.
+            Deactivate(c, true);
             if (!c->IsAlive()) continue;
             c->StopAllRoutines();
             if (c->awoken_) c->OnDestroy();
+            if (!c->IsAlive()) continue;
             c->Kill();
             ForgetStart(c);
             Unregister(c);
         }
-    }
-    // The calls above may have hung new children or components on the dying objects. They were
-    // never woken (everything here is already inactive), but they join the graveyard with their
-    // parent, so they must leave the registry too: walk the tree as it is now, not the list.
-    std::function<void(GameObject*)> bury = [&](GameObject* g) {
+    });
+    // What the OnDestroy calls added was never woken (everything here is inactive by now); it goes
+    // without calls, but it leaves the registry before its memory goes with its parent's.
+    walk(go, [&](GameObject* g) {
         g->destroying_ = true;
         g->activeInHierarchy_ = false;
-        for (std::size_t i = 0; i < g->components_.size(); ++i) {
-            Component* c = g->components_[i].get();
+        for (auto& c : g->components_) {
             if (!c->IsAlive()) continue;
             c->StopAllRoutines();
             c->Kill();
-            ForgetStart(c);
-            Unregister(c);
+            ForgetStart(c.get());
+            Unregister(c.get());
         }
         if (g->IsAlive()) {
             g->Kill();
             Unregister(g);
         }
         g->inWorld_ = false;
-        for (auto& ch : g->children_) bury(ch.get());
-    };
-    bury(go);
+    });
     if (auto owned = Detach(go)) graveyardObjects_.push_back(std::move(owned));
 }
 

@@ -130,7 +130,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RecomputeActive(bool parentActive) {
-    bool now = activeSelf_ && parentActive && inWorld_;
+    bool now = activeSelf_ && parentActive && inWorld_ && !destroying_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     // The calls below may destroy components or children, or move children elsewhere, which takes
@@ -155,6 +155,11 @@ void GameObject::RecomputeActive(bool parentActive) {
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    if (destroying_) {
+        // Moving it out would switch it on again halfway through its destruction.
+        Log::Error(Path() + ": is being destroyed and cannot change its parent");
+        return;
+    }
     if (parent && (parent == this || parent->IsChildOf(this))) {
         Log::Error(Path() + ": cannot become a child of its own descendant " + parent->Path());
         return;
@@ -164,6 +169,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     Quat wr = transform_.Rotation();
     Vec3 ws = transform_.LossyScale();
     auto self = engine_->Detach(this);
+    if (!self) return; // not in any list of the world (an engine taking itself apart)
     engine_->Adopt(std::move(self), parent);
     if (worldPositionStays) {
         Vec3 ps = parent ? parent->transform_.LossyScale() : Vec3(1);

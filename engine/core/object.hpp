@@ -294,6 +294,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool live_ = false; // between OnEnable and OnDisable
+    bool destroying_ = false; // on its way out: nothing switches it on again
     int hookIndex_[3] = {-1, -1, -1};
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };

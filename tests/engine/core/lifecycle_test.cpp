@@ -413,3 +413,66 @@ TEST_F(Lifecycle, PauseReachesEveryoneWhenACallDestroysObjects) {
     // earlier call is not.
     EXPECT_EQ(calls, (std::vector<std::string>{"gone.OnDisable", "gone.OnDestroy", "music.Pause"}));
 }
+
+namespace {
+// Calls made while something is being destroyed that try to bring it (or part of it) back.
+struct RescuesChild : Component {
+    GameObject* child = nullptr;
+    void OnDisable() override { child->SetParent(nullptr); } // "let the smoke drift on alone"
+};
+struct ReEnablesItself : Component {
+    void Update() override {}
+    void OnDestroy() override {
+        SetEnabled(false);
+        SetEnabled(true);
+        GetGameObject()->SetActive(false);
+        GetGameObject()->SetActive(true);
+    }
+};
+struct AdoptsAnotherRoot : Component {
+    GameObject* other = nullptr;
+    void OnDestroy() override {
+        if (other && other->IsAlive()) other->SetParent(GetGameObject());
+    }
+};
+} // namespace
+
+TEST_F(Lifecycle, CallsDuringADestructionCannotBringBackWhatIsGoing) {
+    // A child moved out of its dying parent's tree from the parent's OnDisable stays in it.
+    auto* parent = engine.CreateGameObject("parent");
+    auto* smoke = engine.CreateGameObject("smoke", parent);
+    smoke->AddComponent<Recorder>("smoke");
+    parent->AddComponent<RescuesChild>()->child = smoke;
+    Ref<GameObject> smokeRef(smoke);
+    engine.Frame(0.02f);
+    calls.clear();
+    Log::Reset();
+    engine.Destroy(parent);
+    engine.Frame(0.02f);
+    EXPECT_FALSE(smokeRef);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "smoke.OnDestroy"), 1);
+    EXPECT_EQ(Log::Count(LogLevel::Error), 1u) << "the move is refused, saying why";
+    EXPECT_EQ(engine.LiveComponentCount(kHookUpdate), 0u);
+
+    // A component destroyed on its own that enables itself again from its OnDestroy: it leaves the
+    // frame lists all the same (it used to stay there after its memory went).
+    auto* go = engine.CreateGameObject("go");
+    auto* again = go->AddComponent<ReEnablesItself>();
+    engine.Frame(0.02f);
+    engine.DestroyImmediate(again);
+    EXPECT_EQ(engine.LiveComponentCount(kHookUpdate), 0u);
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    engine.DestroyImmediate(go);
+
+    // Taking the engine apart while an OnDestroy moves another root under its own object.
+    {
+        Engine local;
+        auto* first = local.CreateGameObject("first");
+        auto* second = local.CreateGameObject("second");
+        second->AddComponent<Recorder>("second");
+        first->AddComponent<AdoptsAnotherRoot>()->other = second;
+        calls.clear();
+    }
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "second.OnDestroy"), 1);
+}
