@@ -49,15 +49,17 @@ void TextLabel::Draw(DrawList& out) {
     float scale = glm::length(Vec3(m[1]));
     float px = fontSize * scale * out.PixelsPerUnit(origin);
     float bakePx = static_cast<float>(BakeStep(px));
-    if (!baked_ || bakedText_ != text || bakedPixels_ != bakePx) {
-        TextStyle s;
-        s.pixelSize = bakePx;
-        s.align = alignment;
-        s.richText = richText;
-        s.wrapWidth = wrapWidth > 0 ? wrapWidth / fontSize * bakePx : 0;
+    TextStyle s;
+    s.pixelSize = bakePx;
+    s.align = alignment;
+    s.richText = richText;
+    s.wrapWidth = wrapWidth > 0 ? wrapWidth / fontSize * bakePx : 0;
+    // Any field that shapes the layout may change while the label is shown, not only the text.
+    if (!baked_ || bakedText_ != text || bakedStyle_.pixelSize != s.pixelSize || bakedStyle_.align != s.align ||
+        bakedStyle_.richText != s.richText || bakedStyle_.wrapWidth != s.wrapWidth) {
         baked_ = TextRenderer::Instance().Bake(text, s);
         bakedText_ = text;
-        bakedPixels_ = bakePx;
+        bakedStyle_ = s;
     }
     if (!baked_) return;
     float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y;

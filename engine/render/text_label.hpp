@@ -29,7 +29,7 @@ public:
 private:
     TexturePtr baked_;
     std::string bakedText_;
-    float bakedPixels_ = 0;
+    TextStyle bakedStyle_; // what baked_ was made with (its colour is applied when drawn, not baked)
 };
 
 } // namespace sky

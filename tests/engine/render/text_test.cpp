@@ -1,6 +1,7 @@
 // Text: measuring against SDL_ttf itself, wrapping, alignment, colour tags and the Chinese fallback.
 #include "render_fixture.hpp"
 
+#include "engine/render/text_label.hpp"
 #include "engine/render/text_renderer_impl.hpp"
 
 #include <SDL_ttf.h>
@@ -130,6 +131,40 @@ TEST_F(TextDrawTest, DrawnRunsAreCachedAndCentredTextIsCentred) {
             }
     ASSERT_GE(right, left);
     EXPECT_NEAR((left + right) / 2.0, 160, 4);
+}
+
+TEST_F(TextDrawTest, AWorldLabelChangedWhileShownIsBakedAgain) {
+    // A sign whose text box is changed at run time (its alignment, its wrap width): what is drawn
+    // follows, even though the text and its size on screen stay the same.
+    OrthoCamera(1);
+    auto* go = engine->CreateGameObject("Sign");
+    auto* label = go->AddComponent<TextLabel>();
+    label->text = "II";
+    label->fontSize = 0.3f;
+    label->wrapWidth = 3;
+    label->alignment = 0;
+    label->color = Color{0, 1, 0, 1};
+    auto inkCentre = [&] {
+        int left = 1000, right = -1;
+        for (int x = 0; x < kW; ++x)
+            for (int y = 0; y < kH; ++y)
+                if (Pixel(x, y).g > 128 && Pixel(x, y).r < 80) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right >= left ? (left + right) / 2.0 : -1.0;
+    };
+    Draw();
+    double leftAligned = inkCentre();
+    ASSERT_GT(leftAligned, 0);
+    label->alignment = 2;
+    Draw();
+    double rightAligned = inkCentre();
+    // 3 units of box at 90 pixels a unit: right-aligned ink sits most of the box further right.
+    EXPECT_GT(rightAligned - leftAligned, 150) << leftAligned << " then " << rightAligned;
+    label->wrapWidth = 2;
+    Draw();
+    EXPECT_GT(rightAligned - inkCentre(), 30) << "a narrower box brings right-aligned text in";
 }
 
 } // namespace
