@@ -1,0 +1,107 @@
+// The island "ex1" as shipped: every helicopter parks on the helipad and the level loads cleanly;
+// a flight from the helipad to the far edge of the flight area and down to the sea stays inside it,
+// with the camera following, looking ahead and keeping its view inside the level's limits.
+#include "game/player/MainCameraZuv.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "game/audio/MgrAudio.hpp"
+
+#include "player_world.hpp"
+
+#include <cmath>
+
+using namespace player_test;
+using sky::Vec2;
+using sky::Vec3;
+
+namespace {
+
+class Ex1 : public PlayerWorld {
+protected:
+    bool LoadEx1(const std::string& helicopter) {
+        App::MgrData()->chooseHelicopter = helicopter;
+        if (!engine.LoadSceneNow("ex1")) return false;
+        Frames(1);
+        level = GameController::_instance.Get();
+        heli = level ? level->helicopterCom.Get() : nullptr;
+        return heli != nullptr;
+    }
+    Vec3 CamPos() { return engine.FindWithTag("MainCamera")->GetTransform().Position(); }
+};
+
+TEST_F(Ex1, EveryHelicopterParksOnTheHelipad) {
+    for (const auto& v : GameController::kVariants) {
+        std::string name = std::string("helicopter-") + v.name;
+        SCOPED_TRACE(name);
+        sky::Log::Reset();
+        ASSERT_TRUE(LoadEx1(name));
+        Seconds(1);
+        auto* pad = engine.FindWithTag("startPlatform");
+        Vec2 lo, hi;
+        ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
+        Vec2 heliLo, heliHi;
+        ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
+        // Above the pad, not sunk into it (the pad pushes a low one up), and over it; a variant
+        // with a raised start height waits that much higher.
+        EXPECT_GE(heliLo.y, hi.y - 0.02f);
+        EXPECT_LT(heliLo.y, hi.y + 0.3f + std::max(0.0f, v.startHeightOffset));
+        EXPECT_NEAR(HeliPos().x, -12.0f, 0.01f);
+        EXPECT_EQ(heli->state, helicopterState::stop);
+        EXPECT_EQ(level->realendTargetPosition.x, 112.0f);
+        EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
+        EXPECT_EQ(sky::Log::Count(sky::LogLevel::Warning), 0u);
+        for (auto& l : sky::Log::Last(5))
+            if (l.level != sky::LogLevel::Info) ADD_FAILURE() << l.text;
+    }
+    EXPECT_TRUE(App::MgrAudio()->IsPlaying("thunder")) << "the level's music";
+}
+
+TEST_F(Ex1, FlyToTheEdgesWithTheCameraFollowing) {
+    ASSERT_TRUE(LoadEx1("helicopter-ladder1"));
+    auto* zuv = engine.FindWithTag("MainCamera")->GetComponent<MainCameraZuv>();
+    ASSERT_EQ(zuv->cameraLimitRange.size(), 4u);
+    const float top = zuv->cameraLimitRange[0], bottom = zuv->cameraLimitRange[1];
+    const float left = zuv->cameraLimitRange[2], right = zuv->cameraLimitRange[3];
+    sky::Vec2 half = zuv->HalfView();
+    TakeOff();
+    ASSERT_EQ(heli->state, helicopterState::fly);
+
+    // Hold the finger ahead of the helicopter, to the right, for the length of the level.
+    Press(HeliPos() + Vec3(8, 0, 0));
+    float lead = 0;
+    for (int i = 0; i < 60 * 16; ++i) {
+        Drag(HeliPos() + Vec3(8, 0, 0));
+        Frames(1);
+        Vec3 cam = CamPos();
+        if (HeliPos().x < 80) lead = std::max(lead, cam.x - HeliPos().x);
+        ASSERT_LE(HeliPos().x, 118.0f + 1e-3f);
+        // In flight the view's edges stay half a view inside the limits (plus the look-ahead).
+        ASSERT_GE(cam.x - half.x, left + half.x - 2.5f - 0.05f);
+        ASSERT_LE(cam.x + half.x, right - half.x + 2.5f + 0.05f);
+        ASSERT_LE(cam.y + half.y, top);
+        ASSERT_GE(cam.y - half.y, bottom);
+    }
+    EXPECT_NEAR(HeliPos().x, 118.0f, 0.05f) << "held at the right edge of the flight area";
+    EXPECT_GT(lead, 1.5f) << "the camera looks ahead while the child steers";
+    // The helicopter is still on screen at the edge.
+    EXPECT_LT(HeliPos().x, CamPos().x + half.x - 1.5f);
+
+    // Back over the open sea between the stacks, then down: held at the bottom of the flight area.
+    for (int i = 0; i < 60 * 10 && HeliPos().x > 50; ++i) {
+        Drag(HeliPos() + Vec3(-8, 0, 0));
+        Frames(1);
+    }
+    for (int i = 0; i < 60 * 4; ++i) {
+        Drag(HeliPos() + Vec3(0, -8, 0));
+        Frames(1);
+        ASSERT_GE(HeliPos().y, -1.5f - 1e-3f);
+    }
+    EXPECT_NEAR(HeliPos().y, -1.5f, 0.05f);
+    Release();
+    Seconds(3);
+    EXPECT_EQ(heli->state, helicopterState::fly);
+    EXPECT_GE(heli->targetPosition.y, -1.5f);
+}
+
+} // namespace
