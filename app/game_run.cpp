@@ -25,8 +25,9 @@ namespace {
 
 nlohmann::json g_lastReport;
 
-// Where the game starts when no --scene is given.
-constexpr const char* kFirstScene = "sandbox/empty";
+// Where the game starts when no --scene is given: the first island, until the menus that lead to
+// it exist.
+constexpr const char* kFirstScene = "ex1";
 
 bool WriteJsonFile(const std::string& path, const Json& j, std::string& error) {
     std::ofstream f(path, std::ios::trunc);
