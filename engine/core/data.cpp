@@ -5,6 +5,7 @@
 #include "engine/core/resources.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace sky {
@@ -195,7 +196,8 @@ public:
         }
         if (spec.contains("layer")) {
             const Json& l = spec["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            if (!l.is_number_integer() || l.get<std::int64_t>() < 0 || l.get<std::int64_t>() > 31 ||
+                (l.is_number_unsigned() && l.get<std::uint64_t>() > 31))
                 ctx.Fail(path, "\"layer\" must be a whole number 0..31, got " + l.dump());
             go->layer_ = l.get<int>();
         }

@@ -186,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"int_from_float_range", "bad_int_float_range", {"AllKinds.count", "outside", nullptr}},
         BadCase{"float_range", "bad_float_range", {"AllKinds.speed", "too large", nullptr}},
         BadCase{"vector_range", "bad_vector_range", {"AllKinds.offset", "too large", nullptr}},
-        BadCase{"enum_number_wraps", "bad_enum_number", {"AllKinds.mood", "4294967301", nullptr}}),
+        BadCase{"enum_number_wraps", "bad_enum_number", {"AllKinds.mood", "4294967301", nullptr}},
+        BadCase{"layer_wraps", "bad_layer_range", {"Root", "\"layer\"", "4294967299"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Data, MissingOptionalAssetIsOnlyAWarning) {
