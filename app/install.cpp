@@ -4,6 +4,7 @@
 
 #include "engine/animation/animation.hpp"
 #include "engine/animation/animation_system.hpp"
+#include "engine/archive/asset_archive.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/host/host_system.hpp"
@@ -69,6 +70,20 @@ bool InstallSystems(Engine& engine, const RunOptions& options, const std::filesy
     engine.AddSystem(std::make_unique<AudioSystem>(engine, audio));
 
     InstallGameSystems(engine);
+
+    // An archive closed together with what it loaded takes its pictures and sounds out of the
+    // caches too, so a later archive with the same paths is really read again.
+    static int archiveHook = 0;
+    if (archiveHook) AssetArchive::RemoveDestroyedHook(archiveHook);
+    archiveHook = AssetArchive::OnDestroyed([](const std::string&, const std::vector<std::string>& paths) {
+        bool sound = false;
+        for (const std::string& p : paths) {
+            TextureCache::Instance().Forget(p);
+            sound = sound || p.rfind("Audios/", 0) == 0;
+        }
+        Engine* running = Engine::Current();
+        if (AudioSystem* audio = sound && running ? AudioSystem::Find(*running) : nullptr) audio->ClearClips();
+    });
 
     // The command line may pick the store variant and the asset source for this run; what it does
     // not name stays as the build set it.

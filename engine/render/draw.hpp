@@ -42,6 +42,9 @@ public:
     /// Natural size of a picture in its own units (SVG viewBox or PNG pixels); {0,0} if unreadable.
     virtual Vec2 NaturalSize(const std::string& path) = 0;
     virtual void Clear() = 0;
+    /// Drops the copy of one picture (an archive it came from was closed with what it loaded): the
+    /// next Get reads it again. Pictures already handed out stay valid.
+    virtual void Forget(const std::string& path) = 0;
 };
 
 struct DrawVertex {

@@ -173,4 +173,6 @@ int SdlTextureCache::Rasterisations(const std::string& path) const {
 
 void SdlTextureCache::Clear() { entries_.clear(); }
 
+void SdlTextureCache::Forget(const std::string& path) { entries_.erase(path); }
+
 } // namespace sky

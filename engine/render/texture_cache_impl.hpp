@@ -20,6 +20,7 @@ public:
     TexturePtr FromMemory(const std::string& name, const std::vector<unsigned char>& bytes) override;
     Vec2 NaturalSize(const std::string& path) override;
     void Clear() override;
+    void Forget(const std::string& path) override;
 
     /// How many times the picture at `path` was rasterised (tests: a bigger draw re-rasterises).
     int Rasterisations(const std::string& path) const;

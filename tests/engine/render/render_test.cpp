@@ -184,6 +184,17 @@ TEST_F(RenderTest, SvgIsRasterisedAgainOnlyWhenDrawnLarger) {
     EXPECT_EQ(cache.Rasterisations(path), 2);
 }
 
+TEST_F(RenderTest, AForgottenPictureIsReadAgainAndOthersStay) {
+    auto& cache = SdlTextureCache::Get();
+    TexturePtr arrow = cache.Get("Textures/arrow.svg");
+    TexturePtr square = cache.Get("Textures/blue_square.svg");
+    cache.Forget("Textures/arrow.svg");
+    TexturePtr again = cache.Get("Textures/arrow.svg");
+    EXPECT_NE(again, arrow) << "read and rasterised again";
+    EXPECT_EQ(again->Width(), arrow->Width());
+    EXPECT_EQ(cache.Get("Textures/blue_square.svg"), square) << "the rest of the cache is untouched";
+}
+
 struct Watcher : Component, VisibilityListener {
     int seen = 0, lost = 0;
     void OnBecameVisible() override { ++seen; }
