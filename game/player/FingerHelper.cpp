@@ -18,6 +18,9 @@ void FingerHelper::Start() {
     drag = rec;
     fingerUp = rec;
     fingerDown = rec;
+    // A helper made without a recognizer beside it still hears every finger.
+    if (!rec)
+        if (auto* input = sky::InputSystem::Find(GetEngine())) input->Subscribe(this);
 }
 
 bool FingerHelper::FirstTouch(sky::Vec2& inputPixels) const {
@@ -33,14 +36,14 @@ bool FingerHelper::FirstTouch(sky::Vec2& inputPixels) const {
 
 bool FingerHelper::getFinger() const {
     if (!FingerSwitch) return false;
-    sky::Vec2 p;
+    sky::Vec2 p{0, 0};
     if (!FirstTouch(p)) return false;
     return !sky::UI::IsPointerOverUI(p);
 }
 
 sky::Vec2 FingerHelper::getFingerPosition() const {
     if (!getFinger()) return {0, 0};
-    sky::Vec2 p;
+    sky::Vec2 p{0, 0};
     FirstTouch(p);
     // Input pixels are y-down; the cameras' screen space is y-up from the bottom-left corner.
     float height = GetEngine().Input().ScreenSize().y;

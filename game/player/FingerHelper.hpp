@@ -61,6 +61,7 @@ public:
     void OnFingerMove(const sky::Gesture&) {}
     void OnFingerStationary(const sky::Gesture&) {}
 
+    /// Finds the recognizer on this object; without one the helper subscribes to every gesture.
     void Start() override;
 
 private:

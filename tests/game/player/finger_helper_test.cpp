@@ -151,6 +151,15 @@ TEST_F(FingerHelperTest, TapListKeysOrderSwapAndRemoval) {
     EXPECT_EQ(ran, (std::vector<int>{2, 0}));
 }
 
+TEST_F(FingerHelperTest, WithoutARecognizerBesideItItStillHearsFingers) {
+    auto* lone = engine.CreateGameObject("Lone")->AddComponent<FingerHelper>();
+    Frames(1);
+    Down(kPlay);
+    Frames(1);
+    EXPECT_TRUE(lone->getFingerDown());
+    EXPECT_TRUE(lone->getFinger());
+}
+
 TEST_F(FingerHelperTest, TapsRunWhateverTheSwitchSays) {
     int taps = 0;
     fh->setTapAction([&] { ++taps; });
