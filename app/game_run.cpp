@@ -212,7 +212,7 @@ private:
     Engine engine_;
     FieldWatch watch_;
     std::filesystem::path dataFolder_;
-    std::vector<ScreenshotSpec> shots_;
+    std::vector<ScreenshotAt> shots_;
     std::uint64_t frames_ = 0;
     std::string error_;
 };

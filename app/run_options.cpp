@@ -55,7 +55,7 @@ const char* UsageText() {
            "  --fullscreen, --size WxH, --quiet, --help\n";
 }
 
-bool ParseWatchSpec(const std::string& text, WatchSpec& out, std::string& error) {
+bool ParseWatchedField(const std::string& text, WatchedField& out, std::string& error) {
     // The object path may itself contain dots ("Heli.v2/Body"), so the type and field are split off
     // the part after the last colon.
     auto colon = text.rfind(':');
@@ -137,8 +137,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         } else if (a == "--input") {
             if (!value(o.inputScript)) return false;
         } else if (a == "--watch") {
-            WatchSpec w;
-            if (!value(v) || !ParseWatchSpec(v, w, error)) return false;
+            WatchedField w;
+            if (!value(v) || !ParseWatchedField(v, w, error)) return false;
             o.watches.push_back(w);
         } else if (a == "--watch-out") {
             if (!value(o.watchOut)) return false;
@@ -170,7 +170,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         } else if (a == "--screenshot") {
             if (!value(v)) return false;
             auto colon = v.find(':');
-            ScreenshotSpec s;
+            ScreenshotAt s;
             if (colon == std::string::npos || !ToDouble(v.substr(0, colon), s.at) || s.at < 0 ||
                 colon + 1 == v.size()) {
                 error = "--screenshot '" + v + "': expected TIME:FILE.png";

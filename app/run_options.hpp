@@ -9,7 +9,7 @@
 namespace sky::app {
 
 /// A field sampled every physics step: "Heli/Body:Rigidbody2D.velocity".
-struct WatchSpec {
+struct WatchedField {
     std::string text;          // as given, used as the CSV column and the report key
     std::string objectPath;    // "Heli/Body"
     std::string componentType; // "Rigidbody2D"; "Transform" is the object's transform
@@ -18,7 +18,7 @@ struct WatchSpec {
 
 /// A picture of the screen at a moment of the run (unscaled seconds since the run started, the
 /// same clock the scripted input file uses).
-struct ScreenshotSpec {
+struct ScreenshotAt {
     double at = 0;
     std::string file;
 };
@@ -31,13 +31,13 @@ struct RunOptions {
     float frameTime = 1.0f / 60.0f;    // headless: every frame lasts exactly this long
     std::string scene;                 // "" = the game's first scene
     std::string inputScript;
-    std::vector<WatchSpec> watches;
+    std::vector<WatchedField> watches;
     std::string watchOut;              // CSV file for the watches
     std::string report;                // JSON report written at the end
     std::string assets;                // resource folder; "" = the built-in one
     std::string dataDir;               // settings, caches and logs; "" = the user's data folder
     std::string lang;                  // overrides the device language ("en", "zh-Hans" ...)
-    std::vector<ScreenshotSpec> screenshots;
+    std::vector<ScreenshotAt> screenshots;
     std::string helicopter;            // template name of the session's chosen helicopter
     std::string assetType;             // "Resource" or "Bundle": where scenes and templates come from
     std::string exportType;            // a store variant (GoogleFree ...); "" keeps the build's
@@ -52,7 +52,7 @@ struct RunOptions {
 
 /// Reads the command line. On a bad argument returns false with `error` naming it.
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error);
-bool ParseWatchSpec(const std::string& text, WatchSpec& out, std::string& error);
+bool ParseWatchedField(const std::string& text, WatchedField& out, std::string& error);
 const char* UsageText();
 
 } // namespace sky::app

@@ -36,43 +36,43 @@ std::string CsvCell(const std::string& s) {
 
 } // namespace
 
-Json FieldWatch::Read(Engine& engine, const WatchSpec& spec, std::string& why) {
-    GameObject* go = engine.Find(spec.objectPath);
+Json FieldWatch::Read(Engine& engine, const WatchedField& watch, std::string& why) {
+    GameObject* go = engine.Find(watch.objectPath);
     if (!go) {
-        why = "no active object '" + spec.objectPath + "'";
+        why = "no active object '" + watch.objectPath + "'";
         return nullptr;
     }
-    if (spec.componentType == "Transform") {
+    if (watch.componentType == "Transform") {
         Json v;
-        if (ReadTransform(go->GetTransform(), spec.field, v)) return v;
-        why = "Transform has no field '" + spec.field + "'";
+        if (ReadTransform(go->GetTransform(), watch.field, v)) return v;
+        why = "Transform has no field '" + watch.field + "'";
         return nullptr;
     }
-    Component* c = go->GetComponent(spec.componentType);
+    Component* c = go->GetComponent(watch.componentType);
     if (!c) {
-        why = "'" + spec.objectPath + "' has no " + spec.componentType;
+        why = "'" + watch.objectPath + "' has no " + watch.componentType;
         return nullptr;
     }
-    const FieldInfo* f = c->Type().FindField(spec.field);
+    const FieldInfo* f = c->Type().FindField(watch.field);
     if (!f) {
-        why = spec.componentType + " has no field '" + spec.field + "'";
+        why = watch.componentType + " has no field '" + watch.field + "'";
         return nullptr;
     }
     PathSaver saver;
     return f->write(c, saver);
 }
 
-bool FieldWatch::Open(const std::string& csvPath, const std::vector<WatchSpec>& specs, std::string& error) {
-    specs_ = specs;
-    last_.assign(specs.size(), nullptr);
-    warned_.assign(specs.size(), false);
+bool FieldWatch::Open(const std::string& csvPath, const std::vector<WatchedField>& fields, std::string& error) {
+    fields_ = fields;
+    last_.assign(fields.size(), nullptr);
+    warned_.assign(fields.size(), false);
     out_.open(csvPath, std::ios::trunc);
     if (!out_) {
         error = "cannot write the watch file '" + csvPath + "'";
         return false;
     }
     out_ << "step,gameTime";
-    for (auto& s : specs_) out_ << ',' << CsvCell(s.text);
+    for (auto& s : fields_) out_ << ',' << CsvCell(s.text);
     out_ << '\n';
     return true;
 }
@@ -80,12 +80,12 @@ bool FieldWatch::Open(const std::string& csvPath, const std::vector<WatchSpec>& 
 void FieldWatch::Sample(Engine& engine) {
     if (!out_.is_open()) return;
     out_ << Time::FixedStepCount() << ',' << Json(Time::GameTime()).dump();
-    for (std::size_t i = 0; i < specs_.size(); ++i) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
         std::string why;
-        Json v = Read(engine, specs_[i], why);
+        Json v = Read(engine, fields_[i], why);
         out_ << ',';
         if (v.is_null()) {
-            if (!warned_[i]) Log::Warning("--watch " + specs_[i].text + ": " + why);
+            if (!warned_[i]) Log::Warning("--watch " + fields_[i].text + ": " + why);
             warned_[i] = true;
             continue;
         }
@@ -101,7 +101,7 @@ void FieldWatch::Close() {
 
 Json FieldWatch::LastValues() const {
     Json j = Json::object();
-    for (std::size_t i = 0; i < specs_.size(); ++i) j[specs_[i].text] = last_[i];
+    for (std::size_t i = 0; i < fields_.size(); ++i) j[fields_[i].text] = last_[i];
     return j;
 }
 

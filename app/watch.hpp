@@ -12,7 +12,7 @@ namespace sky::app {
 class FieldWatch {
 public:
     /// Opens the CSV file and writes its header. False with `error` if the file cannot be written.
-    bool Open(const std::string& csvPath, const std::vector<WatchSpec>& specs, std::string& error);
+    bool Open(const std::string& csvPath, const std::vector<WatchedField>& fields, std::string& error);
     /// Takes one row: the step number, game time, then each field as JSON text (empty while the
     /// object or component does not exist; that is warned about once per watch).
     void Sample(Engine& engine);
@@ -21,10 +21,10 @@ public:
     Json LastValues() const;
 
     /// The current value of one watched field, or null with `why` saying what is missing.
-    static Json Read(Engine& engine, const WatchSpec& spec, std::string& why);
+    static Json Read(Engine& engine, const WatchedField& watch, std::string& why);
 
 private:
-    std::vector<WatchSpec> specs_;
+    std::vector<WatchedField> fields_;
     std::vector<Json> last_;
     std::vector<bool> warned_;
     std::ofstream out_;

@@ -170,45 +170,45 @@ public:
         ctx.Resolve();
     }
 
-    std::unique_ptr<GameObject> Object(const Json& spec, FileContext& ctx, const std::string& parentPath,
+    std::unique_ptr<GameObject> Object(const Json& desc, FileContext& ctx, const std::string& parentPath,
                                        bool isFileRoot) {
         std::string at = parentPath.empty() ? "(root)" : parentPath;
-        if (!spec.is_object()) ctx.Fail(at, "expected an object, got " + JsonTypeName(spec));
-        for (auto& [k, v] : spec.items())
+        if (!desc.is_object()) ctx.Fail(at, "expected an object, got " + JsonTypeName(desc));
+        for (auto& [k, v] : desc.items())
             if (!kObjectKeys.count(k)) ctx.Fail(at, "unknown key \"" + k + "\"");
 
         std::unique_ptr<GameObject> go;
-        if (spec.contains("template")) {
-            if (!spec["template"].is_string()) ctx.Fail(at, "\"template\" must be a template name");
-            go = Template(spec["template"].get<std::string>(), ctx.file + ": " + at);
+        if (desc.contains("template")) {
+            if (!desc["template"].is_string()) ctx.Fail(at, "\"template\" must be a template name");
+            go = Template(desc["template"].get<std::string>(), ctx.file + ": " + at);
         } else {
             go = NewObject("GameObject");
         }
         if (isFileRoot && ctx.isTemplate) ctx.roots.push_back(go.get());
-        if (spec.contains("name")) {
-            if (!spec["name"].is_string()) ctx.Fail(at, "\"name\" must be a text");
-            go->SetName(spec["name"].get<std::string>());
+        if (desc.contains("name")) {
+            if (!desc["name"].is_string()) ctx.Fail(at, "\"name\" must be a text");
+            go->SetName(desc["name"].get<std::string>());
         }
         std::string path = parentPath.empty() ? go->Name() : parentPath + "/" + go->Name();
-        if (spec.contains("tag")) {
-            if (!spec["tag"].is_string()) ctx.Fail(path, "\"tag\" must be a text");
-            go->SetTag(spec["tag"].get<std::string>());
+        if (desc.contains("tag")) {
+            if (!desc["tag"].is_string()) ctx.Fail(path, "\"tag\" must be a text");
+            go->SetTag(desc["tag"].get<std::string>());
         }
-        if (spec.contains("layer")) {
-            const Json& l = spec["layer"];
+        if (desc.contains("layer")) {
+            const Json& l = desc["layer"];
             if (!l.is_number_integer() || l.get<std::int64_t>() < 0 || l.get<std::int64_t>() > 31 ||
                 (l.is_number_unsigned() && l.get<std::uint64_t>() > 31))
                 ctx.Fail(path, "\"layer\" must be a whole number 0..31, got " + l.dump());
             go->layer_ = l.get<int>();
         }
-        if (spec.contains("active")) {
-            if (!spec["active"].is_boolean()) ctx.Fail(path, "\"active\" must be true or false");
-            go->activeSelf_ = spec["active"].get<bool>();
+        if (desc.contains("active")) {
+            if (!desc["active"].is_boolean()) ctx.Fail(path, "\"active\" must be true or false");
+            go->activeSelf_ = desc["active"].get<bool>();
         }
         auto readVec = [&](const char* key, Vec3& out) {
-            if (!spec.contains(key)) return false;
+            if (!desc.contains(key)) return false;
             try {
-                Codec<Vec3>::Read(spec[key], out, ctx);
+                Codec<Vec3>::Read(desc[key], out, ctx);
             } catch (const FieldError& e) {
                 ctx.Fail(path, std::string("\"") + key + "\": " + e.what());
             }
@@ -220,13 +220,13 @@ public:
         if (readVec("rotation", v)) t.SetLocalEulerAngles(v);
         if (readVec("scale", v)) t.SetLocalScale(v);
 
-        if (spec.contains("components")) {
-            const Json& comps = spec["components"];
+        if (desc.contains("components")) {
+            const Json& comps = desc["components"];
             if (!comps.is_array()) ctx.Fail(path, "\"components\" must be a list");
             for (auto& cj : comps) Component(cj, *go, ctx, path);
         }
-        if (spec.contains("children")) {
-            const Json& kids = spec["children"];
+        if (desc.contains("children")) {
+            const Json& kids = desc["children"];
             if (!kids.is_array()) ctx.Fail(path, "\"children\" must be a list");
             for (auto& kj : kids) {
                 auto child = Object(kj, ctx, path, false);
@@ -234,9 +234,9 @@ public:
                 go->children_.push_back(std::move(child));
             }
         }
-        if (spec.contains("overrides")) {
-            if (!spec.contains("template")) ctx.Fail(path, "\"overrides\" belong to a template instance");
-            const Json& ov = spec["overrides"];
+        if (desc.contains("overrides")) {
+            if (!desc.contains("template")) ctx.Fail(path, "\"overrides\" belong to a template instance");
+            const Json& ov = desc["overrides"];
             if (!ov.is_object()) ctx.Fail(path, "\"overrides\" must be an object of \"path:Type.field\" keys");
             for (auto& [key, value] : ov.items()) Override(*go, key, value, ctx, path);
         }

@@ -41,19 +41,19 @@ TEST_F(Cameras, HandOverPlacesTheViewInsideTheLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelSpec spec;
-        spec.helicopter = "fixture/helicopter-absorb1"; // no start-height offset
-        spec.born = c.born;
-        spec.corners = {{-70, 50, 0}, {70, -40, 0}};
+        LevelPlan plan;
+        plan.helicopter = "fixture/helicopter-absorb1"; // no start-height offset
+        plan.born = c.born;
+        plan.corners = {{-70, 50, 0}, {70, -40, 0}};
         // Loaded without running a frame: the camera is where the hand-over put it.
-        App::MgrData()->chooseHelicopter = spec.helicopter;
-        ASSERT_TRUE(engine.LoadSceneFromJson(LevelJson(spec), "level"));
+        App::MgrData()->chooseHelicopter = plan.helicopter;
+        ASSERT_TRUE(engine.LoadSceneFromJson(LevelJson(plan), "level"));
         Vec3 cam = CamPos();
         EXPECT_NEAR(cam.x, c.expect.x, 1e-3f);
         EXPECT_NEAR(cam.y, c.expect.y, 1e-3f);
         EXPECT_EQ(cam.z, -10.0f);
         EXPECT_TRUE(Zuv()->isInit);
-        EXPECT_EQ(Zuv()->cameraLimitRange, spec.limits);
+        EXPECT_EQ(Zuv()->cameraLimitRange, plan.limits);
         EXPECT_EQ(Zuv()->SmoothSpeedCache, 10.0f);
     }
 }
@@ -103,10 +103,10 @@ TEST_F(Cameras, LooksAheadWhileSteeringAndTheLeadFades) {
 }
 
 TEST_F(Cameras, LeftLimitHoldsOnlyInFlight) {
-    LevelSpec spec;
-    spec.born = {-56, 0, 0};
-    spec.corners = {{-58, 50, 0}, {70, -40, 0}};
-    ASSERT_TRUE(LoadLevel(spec));
+    LevelPlan plan;
+    plan.born = {-56, 0, 0};
+    plan.corners = {{-58, 50, 0}, {70, -40, 0}};
+    ASSERT_TRUE(LoadLevel(plan));
     Seconds(1);
     // Parked: the camera centres on the helicopter and shows space left of the limit.
     EXPECT_NEAR(CamPos().x, HeliPos().x, 0.05f);
@@ -152,9 +152,9 @@ TEST_F(Cameras, ShakeMovesTheRigAndPlaysHouseBreakOnce) {
 }
 
 TEST_F(Cameras, FollowWithoutFourLimitsChasesTheTarget) {
-    LevelSpec spec;
-    spec.limits = {};
-    ASSERT_TRUE(LoadLevel(spec));
+    LevelPlan plan;
+    plan.limits = {};
+    ASSERT_TRUE(LoadLevel(plan));
     TakeOff();
     heli->state = helicopterState::control;
     heli->pointPosition = false;

@@ -37,17 +37,17 @@ protected:
 };
 
 TEST_F(Controller, Line1StartsAtHeight3p04WithItsSlotAndEndEntries) {
-    LevelSpec spec;
-    spec.born = {1, 2, 0};
-    spec.controller["savePostionInScene"] = {{0, -1, 0}, {0, -2.5, 0}, {0, -3, 0}, {0, -3.5, 0}};
+    LevelPlan plan;
+    plan.born = {1, 2, 0};
+    plan.controller["savePostionInScene"] = {{0, -1, 0}, {0, -2.5, 0}, {0, -3, 0}, {0, -3.5, 0}};
     sky::Json targets = sky::Json::array(), ends = sky::Json::array();
     for (int i = 0; i < 12; ++i) {
         targets.push_back({100 + i, i, 0});
         ends.push_back(200 + i);
     }
-    spec.controller["endTargetPosition"] = targets;
-    spec.controller["endPosition"] = ends;
-    ASSERT_TRUE(LoadLevel(spec));
+    plan.controller["endTargetPosition"] = targets;
+    plan.controller["endPosition"] = ends;
+    ASSERT_TRUE(LoadLevel(plan));
     EXPECT_EQ(level->helicopterName, "fixture/helicopter-line1");
     EXPECT_NEAR(HeliPos().y, 3.04f, 1e-5f);
     EXPECT_NEAR(level->bornObject->GetTransform().Position().y, 3.04f, 1e-5f) << "the start point itself moves";
@@ -77,11 +77,11 @@ TEST_F(Controller, ShortListsLeaveTheirEntriesAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LevelSpec spec;
-        spec.born = {0, 2, 0};
-        spec.controller = c.controller;
-        App::MgrData()->chooseHelicopter = spec.helicopter;
-        sky::Json scene = LevelJson(spec);
+        LevelPlan plan;
+        plan.born = {0, 2, 0};
+        plan.controller = c.controller;
+        App::MgrData()->chooseHelicopter = plan.helicopter;
+        sky::Json scene = LevelJson(plan);
         if (!c.bornPoint)
             for (auto& o : scene["objects"])
                 if (o["name"] == "born") o["tag"] = "Untagged";
@@ -99,13 +99,13 @@ TEST_F(Controller, ShortListsLeaveTheirEntriesAlone) {
 TEST_F(Controller, HandsTheHelicopterToCamerasAndEveryDinosaurThenFadesIn) {
     std::vector<std::string> order;
     TestDinosaur::order = &order;
-    LevelSpec spec;
-    spec.extraObjects = {Dino("d1", {10, 0, 0}), Dino("d2", {-10, 0, 0}), Dino("d3", {20, 0, 0})};
-    spec.extraObjects.push_back({{"name", "aircraft"}});
-    spec.controller["helpers"] = {{{"ref", "d2"}}, {{"ref", "d1"}}, {{"ref", "d3"}}};
-    spec.controller["BGM"] = "helicopter_music";
-    App::MgrData()->chooseHelicopter = spec.helicopter;
-    ASSERT_TRUE(engine.LoadSceneFromJson(LevelJson(spec), "level"));
+    LevelPlan plan;
+    plan.extraObjects = {Dino("d1", {10, 0, 0}), Dino("d2", {-10, 0, 0}), Dino("d3", {20, 0, 0})};
+    plan.extraObjects.push_back({{"name", "aircraft"}});
+    plan.controller["helpers"] = {{{"ref", "d2"}}, {{"ref", "d1"}}, {{"ref", "d3"}}};
+    plan.controller["BGM"] = "helicopter_music";
+    App::MgrData()->chooseHelicopter = plan.helicopter;
+    ASSERT_TRUE(engine.LoadSceneFromJson(LevelJson(plan), "level"));
     TestDinosaur::order = nullptr;
     auto* gc = GameController::_instance.Get();
     EXPECT_EQ(order, (std::vector<std::string>{"d2", "d1", "d3"}));
@@ -136,13 +136,13 @@ TEST_F(Controller, HandsTheHelicopterToCamerasAndEveryDinosaurThenFadesIn) {
 }
 
 TEST_F(Controller, ALevelWithAHelicopterAlreadyInItUsesIt) {
-    LevelSpec spec;
-    spec.extraObjects.push_back({{"name", "Placed"},
+    LevelPlan plan;
+    plan.extraObjects.push_back({{"name", "Placed"},
                                  {"tag", "Player"},
                                  {"position", {5, 5, 0}},
                                  {"components", sky::Json::array({{{"type", "helicopterMove"}, {"state", "fly"}}})}});
-    App::MgrData()->chooseHelicopter = spec.helicopter;
-    ASSERT_TRUE(engine.LoadSceneFromJson(LevelJson(spec), "level"));
+    App::MgrData()->chooseHelicopter = plan.helicopter;
+    ASSERT_TRUE(engine.LoadSceneFromJson(LevelJson(plan), "level"));
     auto* gc = GameController::_instance.Get();
     EXPECT_EQ(gc->mainPlayer.Get(), engine.Find("Placed"));
     EXPECT_EQ(engine.FindObjectsOfType<helicopterMove>().size(), 1u) << "no second helicopter";

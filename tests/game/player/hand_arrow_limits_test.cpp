@@ -217,19 +217,19 @@ class Arrow : public PlayerWorld {
 protected:
     /// A level whose helicopter carries the tip arrow, with the arrow's pictures on the canvas.
     bool LoadArrowLevel(std::vector<Vec3> dinos) {
-        LevelSpec spec;
-        spec.helicopter = "fixture/helicopter-ladder1";
-        spec.extraObjects.push_back(ArrowCanvas());
+        LevelPlan plan;
+        plan.helicopter = "fixture/helicopter-ladder1";
+        plan.extraObjects.push_back(ArrowCanvas());
         sky::Json helpers = sky::Json::array();
         for (std::size_t i = 0; i < dinos.size(); ++i) {
             std::string name = "dino" + std::to_string(i);
-            spec.extraObjects.push_back({{"name", name},
+            plan.extraObjects.push_back({{"name", name},
                                          {"position", Vec(dinos[i])},
                                          {"components", sky::Json::array({{{"type", "TestDinosaur"}}})}});
             helpers.push_back({{"ref", name}});
         }
-        spec.controller["helpers"] = helpers;
-        if (!LoadLevel(spec)) return false;
+        plan.controller["helpers"] = helpers;
+        if (!LoadLevel(plan)) return false;
         arrow = heli->arrowMove.Get();
         return arrow != nullptr;
     }
@@ -309,9 +309,9 @@ TEST_F(Arrow, FadesOutOnceWhenTheTargetComesIntoViewAndBackWhenItLeaves) {
 }
 
 TEST_F(Arrow, WithoutItsPictureItSwitchesOffSayingSo) {
-    LevelSpec spec;
-    spec.helicopter = "fixture/helicopter-ladder1";
-    ASSERT_TRUE(LoadLevel(spec));
+    LevelPlan plan;
+    plan.helicopter = "fixture/helicopter-ladder1";
+    ASSERT_TRUE(LoadLevel(plan));
     auto* a = heli->arrowMove.Get();
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->Enabled());
@@ -339,12 +339,12 @@ protected:
 };
 
 TEST_F(Zones, HeightZonesRestoreTheLevelsOwnTop) {
-    LevelSpec spec;
-    spec.corners = {{-50, 20, 0}, {50, -10, 0}};
+    LevelPlan plan;
+    plan.corners = {{-50, 20, 0}, {50, -10, 0}};
     // Two zones, x 8..12 and 13..17: the 2.4-wide helicopter is in both on its way across.
-    spec.extraObjects = {Zone("low", "limitHeight", {10, 0, 0}, {{"newLimit", 5}}),
+    plan.extraObjects = {Zone("low", "limitHeight", {10, 0, 0}, {{"newLimit", 5}}),
                          Zone("lower", "limitHeight", {15, 0, 0}, {{"newLimit", 3}})};
-    ASSERT_TRUE(LoadLevel(spec));
+    ASSERT_TRUE(LoadLevel(plan));
     TakeOff();
     auto& top = level->helicopterCorners[0].y;
     FlyTo({10, 2, 0});
@@ -374,11 +374,11 @@ TEST_F(Zones, HeightZonesRestoreTheLevelsOwnTop) {
 }
 
 TEST_F(Zones, EndZoneSetsTopAndBottomAndNotesTheDistanceToTheEnd) {
-    LevelSpec spec;
-    spec.corners = {{-50, 20, 0}, {50, -10, 0}};
-    spec.extraObjects = {Zone("end zone", "limitHelicopterEnd", {20, 0, 0}, {{"yLimit1", 8}, {"yLimit2", 1}}),
+    LevelPlan plan;
+    plan.corners = {{-50, 20, 0}, {50, -10, 0}};
+    plan.extraObjects = {Zone("end zone", "limitHelicopterEnd", {20, 0, 0}, {{"yLimit1", 8}, {"yLimit2", 1}}),
                          {{"name", "End"}, {"tag", "end"}, {"position", {30, 0, 0}}}};
-    ASSERT_TRUE(LoadLevel(spec));
+    ASSERT_TRUE(LoadLevel(plan));
     TakeOff();
     auto* zone = engine.Find("end zone")->GetComponent<limitHelicopterEnd>();
     EXPECT_EQ(zone->endObj.Get(), engine.Find("End"));

@@ -77,9 +77,9 @@ TEST_F(Flight, TouchesThatDoNotStartOrRestartTheTakeOff) {
                                                     {"position", {-462, 238, 0}},
                                                     {"components", sky::Json::array({{{"type", "UISprite"}, {"size", {100, 100}}},
                                                                                      {{"type", "UIHitArea"}}})}}})}};
-    LevelSpec spec;
-    spec.extraObjects.push_back(ui);
-    ASSERT_TRUE(LoadLevel(spec));
+    LevelPlan plan;
+    plan.extraObjects.push_back(ui);
+    ASSERT_TRUE(LoadLevel(plan));
     Down({62.5f, 62.5f});
     Seconds(1);
     Up({62.5f, 62.5f});
@@ -148,9 +148,9 @@ TEST_F(Flight, GlideAfterSteeringGrowsWithTheTimeSteered) {
 }
 
 TEST_F(Flight, FingerOutsideTheAreaIsClampedAndPressingTheEdgeGivesNoGlide) {
-    LevelSpec spec;
-    spec.corners = {{-8, 6, 0}, {8, -4, 0}};
-    ASSERT_TRUE(LoadLevel(spec));
+    LevelPlan plan;
+    plan.corners = {{-8, 6, 0}, {8, -4, 0}};
+    ASSERT_TRUE(LoadLevel(plan));
     TakeOff();
     // Far beyond the right edge and the top.
     Press(HeliPos() + Vec3(9, 9, 0));
@@ -272,9 +272,9 @@ TEST_F(Flight, ControlAndHelpStatesFlyToTheTargetOthersSet) {
 }
 
 TEST_F(Flight, SaucerUsesItsOwnSoundsAndKeepsItsSpinParked) {
-    LevelSpec spec;
-    spec.helicopter = "fixture/helicopter-absorb1";
-    ASSERT_TRUE(LoadLevel(spec));
+    LevelPlan plan;
+    plan.helicopter = "fixture/helicopter-absorb1";
+    ASSERT_TRUE(LoadLevel(plan));
     EXPECT_EQ(heli->m_helpType, helpType::absorb);
     auto* audio = App::MgrAudio();
     ASSERT_NE(audio->GetAudio("UFO idling"), nullptr);

@@ -30,12 +30,12 @@ TEST_F(Templates, EveryVariantLoadsWithItsPartsAndTakesOff) {
         std::string name = std::string("helicopter-") + variant.name;
         SCOPED_TRACE(name);
         sky::Log::Reset();
-        LevelSpec spec;
-        spec.helicopter = name;
-        spec.born = {0, 2, 0};
-        spec.platform = false; // nothing under it, so its start height stays exactly as placed
-        spec.extraObjects.push_back(ArrowCanvas());
-        ASSERT_TRUE(LoadLevel(spec));
+        LevelPlan plan;
+        plan.helicopter = name;
+        plan.born = {0, 2, 0};
+        plan.platform = false; // nothing under it, so its start height stays exactly as placed
+        plan.extraObjects.push_back(ArrowCanvas());
+        ASSERT_TRUE(LoadLevel(plan));
         sky::GameObject& go = heli->Go();
         EXPECT_EQ(go.Name(), name);
 

@@ -50,7 +50,7 @@ struct TestDinosaur : sky::Component, IDragonHelper {
 /// A level scene built in code: two cameras on a rig, the touch helper, a start point over a start
 /// platform, whatever extra objects a test adds, and the level controller last (so everything else
 /// exists when its creation step runs).
-struct LevelSpec {
+struct LevelPlan {
     /// The session's chosen helicopter; "fixture/..." names come from this folder's fixtures.
     std::string helicopter = "fixture/helicopter-line1";
     sky::Vec3 born{0, 0, 0};
@@ -120,10 +120,10 @@ protected:
         return {{"name", "Canvas"}, {"components", sky::Json::array({{{"type", "UIRoot"}}})}, {"children", sky::Json::array({img})}};
     }
 
-    static sky::Json LevelJson(const LevelSpec& spec) {
+    static sky::Json LevelJson(const LevelPlan& plan) {
         using sky::Json;
         Json cameraZuv = {{"type", "MainCameraZuv"}, {"isReset", true}, {"isOffset", false}, {"isLate", false}};
-        cameraZuv.update(spec.camera);
+        cameraZuv.update(plan.camera);
         Json objects = Json::array();
         objects.push_back({{"name", "Camera Rig"},
                            {"children",
@@ -140,25 +140,25 @@ protected:
                                                         cameraZuv})}}})}});
         objects.push_back({{"name", "FingerGesture"},
                            {"components", Json::array({{{"type", "GestureRecognizer"}}, {{"type", "FingerHelper"}}})}});
-        objects.push_back({{"name", "born"}, {"tag", "born"}, {"position", Vec(spec.born)}});
-        if (spec.platform)
+        objects.push_back({{"name", "born"}, {"tag", "born"}, {"position", Vec(plan.born)}});
+        if (plan.platform)
             objects.push_back({{"name", "Platform"},
                                {"tag", "startPlatform"},
-                               {"position", Vec(spec.born + sky::Vec3(0, -1.1f, 0))},
+                               {"position", Vec(plan.born + sky::Vec3(0, -1.1f, 0))},
                                {"components", Json::array({{{"type", "BoxCollider2D"}, {"size", {4, 0.4}}}})}});
-        for (auto& o : spec.extraObjects) objects.push_back(o);
+        for (auto& o : plan.extraObjects) objects.push_back(o);
         Json corners = Json::array();
-        for (auto& c : spec.corners) corners.push_back(Vec(c));
-        Json gc = {{"type", "GameController"}, {"helicopterCorners", corners}, {"cameraLimitRange", spec.limits}};
-        gc.update(spec.controller);
+        for (auto& c : plan.corners) corners.push_back(Vec(c));
+        Json gc = {{"type", "GameController"}, {"helicopterCorners", corners}, {"cameraLimitRange", plan.limits}};
+        gc.update(plan.controller);
         objects.push_back({{"name", "GameController"}, {"components", Json::array({gc})}});
         return Json{{"objects", objects}};
     }
 
     /// Chooses the helicopter, loads the level and runs its first frame.
-    bool LoadLevel(const LevelSpec& spec = {}) {
-        if (auto* data = App::MgrData()) data->chooseHelicopter = spec.helicopter;
-        if (!engine.LoadSceneFromJson(LevelJson(spec), "level")) return false;
+    bool LoadLevel(const LevelPlan& plan = {}) {
+        if (auto* data = App::MgrData()) data->chooseHelicopter = plan.helicopter;
+        if (!engine.LoadSceneFromJson(LevelJson(plan), "level")) return false;
         Frames(1);
         level = GameController::_instance.Get();
         heli = level ? level->helicopterCom.Get() : nullptr;
