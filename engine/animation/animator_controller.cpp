@@ -1,6 +1,7 @@
 #include "engine/animation/animator_controller.hpp"
 
 #include "engine/animation/json_entry.hpp"
+#include "engine/animation/parsed_file_cache.hpp"
 #include "engine/core/resources.hpp"
 
 #include <algorithm>
@@ -298,44 +299,16 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(const nlohmann
 }
 
 namespace {
-struct Cached {
-    std::weak_ptr<const nlohmann::json> source;
-    std::shared_ptr<const AnimatorController> data;
-    std::string error;
-};
-std::map<std::string, Cached>& Cache() {
-    static std::map<std::string, Cached> cache;
+ParsedFileCache<AnimatorController, AnimatorControllerError>& Cache() {
+    static ParsedFileCache<AnimatorController, AnimatorControllerError> cache;
     return cache;
 }
 } // namespace
 
 std::shared_ptr<const AnimatorController> LoadAnimatorController(const std::string& path, std::string& error) {
-    error.clear();
-    std::string file = path;
-    auto slash = file.find_last_of('/');
-    auto dot = file.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) file += ".json";
-    std::string parseError;
-    auto json = Resources::Instance().LoadJson(path, parseError);
-    if (!json) {
-        error = parseError.empty() ? file + ": no such animator controller file in the resources" : parseError;
-        return nullptr;
-    }
-    auto& slot = Cache()[path];
-    if (slot.source.lock() == json) {
-        error = slot.error;
-        return slot.data;
-    }
-    slot = Cached{json, nullptr, ""};
-    try {
-        slot.data = ParseAnimatorController(*json, file);
-    } catch (const AnimatorControllerError& e) {
-        slot.error = e.what();
-    }
-    error = slot.error;
-    return slot.data;
+    return Cache().Load(path, "animator controller", &ParseAnimatorController, error);
 }
 
-void ClearAnimatorControllerCache() { Cache().clear(); }
+void ClearAnimatorControllerCache() { Cache().Clear(); }
 
 } // namespace sky

@@ -1,6 +1,7 @@
 #include "engine/animation/skeleton_data.hpp"
 
 #include "engine/animation/json_entry.hpp"
+#include "engine/animation/parsed_file_cache.hpp"
 #include "engine/core/resources.hpp"
 
 #include <algorithm>
@@ -451,45 +452,16 @@ std::shared_ptr<const SkeletonData> ParseSkeletonData(const nlohmann::json& j, c
 // ---- the cache -------------------------------------------------------------------------------------
 
 namespace {
-struct Cached {
-    std::weak_ptr<const nlohmann::json> source; // the parsed file the data was built from
-    std::shared_ptr<const SkeletonData> data;
-    std::string error;
-};
-std::map<std::string, Cached>& Cache() {
-    static std::map<std::string, Cached> cache;
+ParsedFileCache<SkeletonData, SkeletonDataError>& Cache() {
+    static ParsedFileCache<SkeletonData, SkeletonDataError> cache;
     return cache;
 }
 } // namespace
 
 std::shared_ptr<const SkeletonData> LoadSkeletonData(const std::string& path, std::string& error) {
-    error.clear();
-    std::string file = path;
-    auto slash = file.find_last_of('/');
-    auto dot = file.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) file += ".json";
-    std::string parseError;
-    auto json = Resources::Instance().LoadJson(path, parseError);
-    if (!json) {
-        error = parseError.empty() ? file + ": no such skeleton file in the resources" : parseError;
-        return nullptr;
-    }
-    // The resources keep one parsed copy per file; while it is the same copy, so is our data.
-    auto& slot = Cache()[path];
-    if (slot.source.lock() == json) {
-        error = slot.error;
-        return slot.data;
-    }
-    slot = Cached{json, nullptr, ""};
-    try {
-        slot.data = ParseSkeletonData(*json, file);
-    } catch (const SkeletonDataError& e) {
-        slot.error = e.what();
-    }
-    error = slot.error;
-    return slot.data;
+    return Cache().Load(path, "skeleton", &ParseSkeletonData, error);
 }
 
-void ClearSkeletonDataCache() { Cache().clear(); }
+void ClearSkeletonDataCache() { Cache().Clear(); }
 
 } // namespace sky
