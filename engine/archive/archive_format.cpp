@@ -1,4 +1,5 @@
 #include "engine/archive/archive_format.hpp"
+#include "engine/core/log.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -27,19 +28,7 @@ bool EndsWith(std::string_view s, std::string_view end) {
 }
 
 // Quotes a name for a message so that a newline or a NUL in it cannot hide what was refused.
-std::string Shown(std::string_view name) {
-    std::string out = "\"";
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+std::string Shown(std::string_view name) { return "\"" + ShowControlChars(name) + "\""; }
 } // namespace
 
 std::string_view AssetKindName(AssetKind kind) {

@@ -40,4 +40,8 @@ public:
     static const char* LevelName(LogLevel level);
 };
 
+/// Outside text (a file name, an address) made safe to put in a log line: control characters are
+/// written as \xNN, so a newline or a NUL in it cannot hide or fake what follows.
+std::string ShowControlChars(std::string_view text);
+
 } // namespace sky

@@ -19,19 +19,7 @@ bool SystemOpenUrl(const std::string& url, std::string& error) {
 }
 
 // An address for a message: control characters shown, not obeyed.
-std::string Shown(std::string_view s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
+std::string Shown(std::string_view s) { return ShowControlChars(s); }
 } // namespace
 
 Host::Host(HostDef def) : def_(std::move(def)), analytics_(def_.dataFolder) {
