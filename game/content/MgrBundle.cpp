@@ -110,6 +110,20 @@ void MgrBundle::Clear(bool force) {
 
 // ---- routines -------------------------------------------------------------------------------------
 
+bool MgrBundle::KeepFetched(const std::string& bundleName, ArchiveFetch& fetch) {
+    fetch.Settle();
+    if (!fetch.error.empty()) {
+        sky::Log::Error(fetch.error);
+        return false;
+    }
+    // Another routine may have opened it meanwhile: then this copy is simply dropped.
+    if (!Contains(bundleName)) {
+        fetch.archive->Mount();
+        m_Bundlers[bundleName] = std::move(fetch.archive);
+    }
+    return true;
+}
+
 sky::Routine MgrBundle::OpenBundle(std::string bundleName, bool cached) {
     if (Contains(bundleName)) co_return;
     FetchGuard guard{Fetch(bundleName, m_URL, cached)};
@@ -117,16 +131,7 @@ sky::Routine MgrBundle::OpenBundle(std::string bundleName, bool cached) {
     // A named awaiter: GCC 12 destroys a temporary one holding captures twice across the suspension.
     sky::WaitUntil arrived{[fetch] { return fetch->Finished(); }};
     co_await arrived;
-    fetch->Settle();
-    if (!fetch->error.empty()) {
-        sky::Log::Error(fetch->error);
-        co_return;
-    }
-    // Another routine may have opened it meanwhile: then this copy is simply dropped.
-    if (!Contains(bundleName)) {
-        fetch->archive->Mount();
-        m_Bundlers[bundleName] = std::move(fetch->archive);
-    }
+    KeepFetched(bundleName, *fetch);
 }
 
 sky::Routine MgrBundle::IE_LoadBundle(std::string bundleName) { return OpenBundle(std::move(bundleName), false); }
@@ -178,15 +183,7 @@ sky::Routine MgrBundle::LoadAsset(std::string bundleName, std::string objectName
         std::shared_ptr<ArchiveFetch> fetch = guard.fetch;
         sky::WaitUntil arrived{[fetch] { return fetch->Finished(); }};
         co_await arrived;
-        fetch->Settle();
-        if (!fetch->error.empty()) {
-            sky::Log::Error(fetch->error);
-            co_return;
-        }
-        if (!Contains(bundleName)) {
-            fetch->archive->Mount();
-            m_Bundlers[bundleName] = std::move(fetch->archive);
-        }
+        if (!KeepFetched(bundleName, *fetch)) co_return;
     }
 }
 

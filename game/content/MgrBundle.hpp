@@ -92,6 +92,8 @@ private:
                            sky::AssetKind kind, bool cached, bool later);
     sky::Routine OpenBundle(std::string bundleName, bool cached);
     /// Takes the asset from the open archive and hands it over; then autoUnload.
+    /// A finished fetch: logs its error and answers false, or keeps its archive open and mounted.
+    bool KeepFetched(const std::string& bundleName, ArchiveFetch& fetch);
     void HandOut(const std::string& bundleName, const std::string& objectName, const AssetHandler& handler,
                  bool autoUnload, sky::AssetKind kind);
     /// Archives closed without force: what they loaded stays served until a forced Clear.
