@@ -157,17 +157,20 @@ void SkeletonAnimation::SyncAnimationName() {
     appliedName_ = animationName;
 }
 
-bool SkeletonAnimation::CrossFade(int track, const std::string& name, bool loopIt, float seconds) {
-    if (!EnsureLoaded()) return false;
+const Animation* SkeletonAnimation::Playable(int track, const std::string& name) {
+    if (!EnsureLoaded()) return nullptr;
     if (track < 0 || track >= AnimationState::kMaxTracks) {
         Warn("track", std::to_string(track), " (tracks are 0 to 15); ignored");
-        return false;
+        return nullptr;
     }
     const Animation* a = Find(name);
-    if (!a) {
-        Warn("animation", name, "; keeping what was playing");
-        return false;
-    }
+    if (!a) Warn("animation", name, "; keeping what was playing");
+    return a;
+}
+
+bool SkeletonAnimation::CrossFade(int track, const std::string& name, bool loopIt, float seconds) {
+    const Animation* a = Playable(track, name);
+    if (!a) return false;
     state_.SetAnimation(track, a, loopIt, seconds);
     if (track == 0) SyncAnimationName();
     return true;
@@ -178,16 +181,8 @@ bool SkeletonAnimation::SetAnimation(int track, const std::string& name, bool lo
 }
 
 bool SkeletonAnimation::AddAnimation(int track, const std::string& name, bool loopIt, float delay) {
-    if (!EnsureLoaded()) return false;
-    if (track < 0 || track >= AnimationState::kMaxTracks) {
-        Warn("track", std::to_string(track), " (tracks are 0 to 15); ignored");
-        return false;
-    }
-    const Animation* a = Find(name);
-    if (!a) {
-        Warn("animation", name, "; keeping what was playing");
-        return false;
-    }
+    const Animation* a = Playable(track, name);
+    if (!a) return false;
     state_.AddAnimation(track, a, loopIt, delay, defaultMix);
     if (track == 0) SyncAnimationName();
     return true;

@@ -161,6 +161,8 @@ private:
     friend class BoneRef;
     bool EnsureLoaded();
     const Animation* Find(const std::string& name);
+    /// The animation to start on `track`, or null after a warning (no skeleton, bad track, unknown name).
+    const Animation* Playable(int track, const std::string& name);
     void Warn(const std::string& what, const std::string& name, const char* outcome);
     void Pose();
     void SyncAnimationName();

@@ -57,26 +57,29 @@ void MgrTool::YieldMethod(float yieldTime, std::function<void()> method) {
 
 void MgrTool::YieldMethod(std::function<void()> method) { StartRoutine(EndOfFrameCall(std::move(method))); }
 
-void MgrTool::RandomMethod(sky::GameObject* obj, std::function<void()> method, float minDuration, float maxDuration) {
+namespace {
+// A registration's bounds and its first draws: the interval first, then the time already counted.
+RM NewRM(sky::GameObject* obj, float minDuration, float maxDuration) {
     RM rm;
     rm.Go = obj;
-    rm.Method = std::move(method);
     rm.Min = minDuration;
     rm.Max = maxDuration;
     rm.Duration = sky::Random::Range(minDuration, maxDuration);
     rm.LastTime = sky::Random::Range(0.0f, minDuration);
+    return rm;
+}
+} // namespace
+
+void MgrTool::RandomMethod(sky::GameObject* obj, std::function<void()> method, float minDuration, float maxDuration) {
+    RM rm = NewRM(obj, minDuration, maxDuration);
+    rm.Method = std::move(method);
     m_RMPool.push_back(std::move(rm));
 }
 
 void MgrTool::RandomMethod(sky::GameObject* obj, std::function<void(float)> method, float minDuration,
                            float maxDuration) {
-    RM rm;
-    rm.Go = obj;
+    RM rm = NewRM(obj, minDuration, maxDuration);
     rm.DurMethod = std::move(method);
-    rm.Min = minDuration;
-    rm.Max = maxDuration;
-    rm.Duration = sky::Random::Range(minDuration, maxDuration);
-    rm.LastTime = sky::Random::Range(0.0f, minDuration);
     m_RMPool.push_back(std::move(rm));
 }
 
