@@ -23,8 +23,7 @@
 #include "game/core/MgrData.hpp"
 #include "game/player/GameController.hpp"
 #include "game/player/helicopterMove.hpp"
-#include "game/player/register_player.hpp"
-#include "game/register.hpp"
+#include "game/setup/setup.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -41,15 +40,7 @@ constexpr double kBudgetMs = 1000.0 / 60;
 
 void RegisterOnce() {
     static bool done = [] {
-        sky::RegisterPhysicsComponents();
-        sky::RegisterRenderComponents();
-        sky::RegisterAnimationComponents();
-        sky::RegisterAudioComponents();
-        sky::RegisterInputComponents();
-        sky::RegisterTweenComponents();
-        sky::RegisterUiComponents();
-        RegisterGameComponents();
-        RegisterPlayerComponents();
+        skylift::RegisterAllComponents();
         sky::Resources::Instance().SetRoot(SKYLIFT_BENCH_ASSETS);
 #ifdef SKYLIFT_GENERATED_AUDIO_DIR
         sky::Resources::Instance().AddOverlay("Audios", SKYLIFT_GENERATED_AUDIO_DIR);
@@ -109,17 +100,15 @@ void FlyEx1(benchmark::State& state, bool render) {
             }
         }
         engine->Input().SetScreenSize({1280, 720});
-        engine->AddSystem(std::make_unique<sky::InputSystem>(*engine));
-        engine->AddSystem(std::make_unique<sky::SettingsSystem>(SKYLIFT_BENCH_SCRATCH));
-        engine->AddSystem(std::make_unique<sky::PhysicsSystem>(*engine));
-        engine->AddSystem(std::make_unique<sky::TweenSystem>());
-        engine->AddSystem(std::make_unique<sky::AnimationSystem>());
-        engine->AddSystem(std::make_unique<sky::UISystem>(*engine));
-        if (render) engine->AddSystem(std::make_unique<sky::RenderSystem>(*platform));
-        sky::AudioDeviceDef audio;
-        audio.output = sky::AudioOutput::Silent;
-        engine->AddSystem(std::make_unique<sky::AudioSystem>(*engine, audio));
-        InstallGameSystems(*engine);
+        skylift::SetupDef def;
+        def.dataFolder = SKYLIFT_BENCH_SCRATCH;
+        def.platform = render ? platform.get() : nullptr;
+        def.offline = true;
+        std::string setupError;
+        if (!skylift::InstallSystems(*engine, def, setupError)) {
+            state.SkipWithError(setupError.c_str());
+            return;
+        }
         if (auto* data = App::MgrData()) data->chooseHelicopter = helicopter;
         if (!engine->LoadSceneNow("ex1")) {
             state.SkipWithError("ex1 did not load");

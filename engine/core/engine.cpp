@@ -65,17 +65,32 @@ void Engine::Adopt(std::unique_ptr<GameObject> go, GameObject* parent) {
     else roots_.push_back(std::move(go));
     raw->transform_.Changed();
     bool worldNow = parent ? parent->inWorld_ : true;
-    if (worldNow && !raw->inWorld_) {
-        // Joining the world: every object of the subtree becomes findable before any Awake runs.
-        std::function<void(GameObject*)> join = [&](GameObject* g) {
-            g->inWorld_ = true;
-            Register(g);
-            for (auto& c : g->components_) Register(c.get());
-            for (auto& ch : g->children_) join(ch.get());
-        };
-        join(raw);
-    }
+    // Joining the world: every object of the subtree becomes findable before any Awake runs.
+    if (worldNow && !raw->inWorld_) JoinWorld(raw);
     if (raw->inWorld_) raw->RecomputeActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+void Engine::JoinWorld(GameObject* g) {
+    g->inWorld_ = true;
+    Register(g);
+    for (auto& c : g->components_) Register(c.get());
+    for (auto& ch : g->children_) JoinWorld(ch.get());
+}
+
+void Engine::MarkActive(GameObject* g, bool parentActive) {
+    g->activeInHierarchy_ = g->activeSelf_ && parentActive && g->inWorld_ && !g->destroying_;
+    for (auto& ch : g->children_) MarkActive(ch.get(), g->activeInHierarchy_);
+}
+
+void Engine::AwakenTree(GameObject* g) {
+    if (!g->IsAlive() || !g->activeInHierarchy_) return;
+    Awaken(g);
+    std::vector<GameObject*> kids;
+    for (auto& ch : g->children_) kids.push_back(ch.get());
+    for (GameObject* ch : kids) {
+        if (!g->activeInHierarchy_) return; // an Awake switched this object off: its children with it
+        if (ch->parent_ == g) AwakenTree(ch);
+    }
 }
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject* go) {
@@ -499,7 +514,23 @@ bool Engine::InstallScene(std::vector<std::unique_ptr<GameObject>> staged, const
     for (GameObject* g : old)
         if (g->IsAlive()) Kill(g);
     sceneName_ = name;
-    for (auto& g : staged) Adopt(std::move(g), nullptr);
+    // The whole scene joins the world and counts as active before the first Awake runs, so every
+    // object of the scene can find every other (by name, tag or type) from the first Awake on,
+    // whatever the order of the roots in the file. Awake then runs root by root, depth first, as
+    // it does for one object joining: an object switched off by an earlier Awake is skipped, one
+    // switched on is woken by that switch and not again here.
+    std::vector<GameObject*> joined;
+    joined.reserve(staged.size());
+    for (auto& g : staged) {
+        GameObject* raw = g.get();
+        raw->parent_ = nullptr;
+        roots_.push_back(std::move(g));
+        raw->transform_.Changed();
+        JoinWorld(raw);
+        MarkActive(raw, true);
+        joined.push_back(raw);
+    }
+    for (GameObject* g : joined) AwakenTree(g);
     for (auto& s : systems_) s->OnSceneLoaded(name);
     auto callbacks = sceneLoaded_;
     for (auto& [id, fn] : callbacks) fn(name);

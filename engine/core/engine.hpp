@@ -147,6 +147,9 @@ private:
     void Activate(Component* c);
     void Deactivate(Component* c, bool stopRoutines);
     void Awaken(GameObject* go);
+    void JoinWorld(GameObject* go);
+    void MarkActive(GameObject* go, bool parentActive);
+    void AwakenTree(GameObject* go);
     void RunStarts();
     template <class F> void CallHook(int list, F&& fn);
     void Compact(int list);

@@ -7,7 +7,8 @@
 #include "engine/ui/ui_space.hpp"
 #include "engine/ui/ui_widget.hpp"
 #include "game/core/zuvTool.hpp"
-#include "game/player/GameController.hpp"
+#include "game/player/ILevel.hpp"
+#include "game/player/helicopterMove.hpp"
 #include "game/player/helicopterMove.hpp"
 
 #include <algorithm>
@@ -71,9 +72,9 @@ void ArrowMove::Start() {
     b = size.y / 2 - Offset;
     b2 = -b;
     isSetObject = true;
-    auto* level = GameController::_instance.Get();
-    if (!self && level) self = level->mainPlayer;
-    if (level) mhelicopter = level->helicopterCom;
+    ILevel* level = ILevel::Current();
+    if (level) mhelicopter = level->GetHelicopter();
+    if (!self && mhelicopter) self = &mhelicopter->Go();
 }
 
 void ArrowMove::SetAlphaNow(float alpha) {
@@ -123,7 +124,7 @@ void ArrowMove::LateUpdate() {
         sky::Log::Error("something wrong!");
         return;
     }
-    auto* level = GameController::_instance.Get();
+    ILevel* level = ILevel::Current();
     if (isSetObject) obj = level ? level->getShortTarget() : nullptr;
     if (!obj) return;
 

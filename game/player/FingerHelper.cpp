@@ -70,19 +70,30 @@ void FingerHelper::changeFirst(std::int32_t fristNum, std::int32_t secondNum) {
 
 void FingerHelper::removeAction(std::int32_t fristNum) { tapActionDic.erase(fristNum); }
 
+void FingerHelper::Remember(const sky::Gesture& g) {
+    if (g.overUI) return;
+    float height = GetEngine().Input().ScreenSize().y;
+    lastTouch_ = {g.position.x, height - g.position.y};
+}
+
+sky::Vec2 FingerHelper::getLastFingerPosition() const { return getFinger() ? getFingerPosition() : lastTouch_; }
+
 void FingerHelper::OnFingerDown(const sky::Gesture& g) {
+    Remember(g);
     if (g.overUI || !FingerSwitch) return;
     isDown = true;
     StartRoutine(ClearDown());
 }
 
 void FingerHelper::OnFingerUp(const sky::Gesture& g) {
+    Remember(g);
     if (g.overUI || !FingerSwitch) return;
     isUp = true;
     StartRoutine(ClearUp());
 }
 
-void FingerHelper::OnTap(const sky::Gesture&) {
+void FingerHelper::OnTap(const sky::Gesture& g) {
+    Remember(g);
     // Copy the keys first: an action may add or remove others while the list runs.
     std::vector<std::int32_t> keys;
     keys.reserve(tapActionDic.size());
@@ -108,4 +119,9 @@ sky::Routine FingerHelper::ClearUp() {
     co_await sky::WaitEndOfFrame{};
     co_await sky::WaitEndOfFrame{};
     isUp = false;
+}
+
+sky::Vec3 FingerHelper::getFingerWorldPosition(const sky::Camera& cam, float depth) const {
+    sky::Vec2 finger = getLastFingerPosition();
+    return cam.ScreenToWorldPoint(sky::Vec3(finger.x, finger.y, depth));
 }

@@ -3,6 +3,7 @@
 // where. It sits on the object that carries the gesture recognizer and turns finger events into
 // short pulses that both the frame update and the physics steps can read.
 #include "engine/core/engine.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/input/gesture_recognizer.hpp"
 
 #include <cstdint>
@@ -38,6 +39,12 @@ public:
     /// Screen position of the first finger in pixels (origin bottom-left, y up, as the cameras'
     /// screen conversions take it) while getFinger() holds; (0, 0) otherwise.
     sky::Vec2 getFingerPosition() const;
+    /// Where the finger is (as getFingerPosition) or, when none is on the play area, where the last
+    /// one went down, was lifted or tapped: what a tap handler asks "what was under the finger".
+    sky::Vec2 getLastFingerPosition() const;
+    /// The world point under getLastFingerPosition(), as `cam` shows it at the screen depth `depth`
+    /// (the camera's distance to the play plane, as WorldToScreenPoint gives it).
+    sky::Vec3 getFingerWorldPosition(const sky::Camera& cam, float depth) const;
     bool getFingerDown() const { return isDown; }
     bool getFingerUp() const { return isUp; }
 
@@ -69,4 +76,9 @@ private:
     sky::Routine ClearUp();
     /// The first finger on the screen, if any (through the gesture recognizer's switch).
     bool FirstTouch(sky::Vec2& inputPixels) const;
+
+private:
+    /// The last gesture's position on the play area, y-up screen pixels.
+    sky::Vec2 lastTouch_{0, 0};
+    void Remember(const sky::Gesture& g);
 };

@@ -20,6 +20,8 @@
 
 sky::Ref<GameController> GameController::_instance;
 
+ILevel* ILevel::Current() { return GameController::_instance.Get(); }
+
 void GameController::Reflect(sky::FieldList<GameController>& f) {
     f.Field("BGM", &GameController::BGM)
         .Field("endDebugPrint", &GameController::endDebugPrint)
@@ -174,10 +176,12 @@ void GameController::OnDestroy() {
 // ---- queries ---------------------------------------------------------------------------------------
 
 sky::Collider2D* GameController::getInputObject(bool all) {
-    if (!helicopterCom || !mainCamera) return nullptr;
+    if (!helicopterCom || !mainCamera || !fingerHelper) return nullptr;
     auto* cam = mainCamera->GetComponent<sky::Camera>();
     if (!cam) return nullptr;
-    sky::Vec3 world = cam->ScreenToWorldPoint(helicopterCom->getMousePositionOnScreen());
+    // The finger at the helicopter's depth: the play plane.
+    float depth = cam->WorldToScreenPoint(helicopterCom->GetTransform().Position()).z;
+    sky::Vec3 world = fingerHelper->getFingerWorldPosition(*cam, depth);
     sky::Vec2 p(world.x, world.y);
     // A ray of no length: whatever contains the point.
     sky::RaycastHit2D hit = all ? sky::Physics2D::Raycast(p, {0, 0}, 100, 1u)

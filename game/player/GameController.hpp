@@ -8,6 +8,7 @@
 // It does not own the helicopter or the dinosaurs; it only hands them to each other.
 #include "engine/core/engine.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "game/player/ILevel.hpp"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ class ArrowMove;
 class FingerHelper;
 class helicopterMove;
 
-class GameController : public sky::Component {
+class GameController : public sky::Component, public ILevel {
 public:
     /// The helicopter variants in index order: the template is "helicopter-" + name, the index picks
     /// the variant's entries in the per-variant lists, the offset raises the start point.
@@ -81,10 +82,24 @@ public:
 
     /// The collider under the finger. all = true: the default layer only, within 100 units;
     /// false: every layer but the ignore-ray layer. Null when nothing is there.
-    sky::Collider2D* getInputObject(bool all);
+    sky::Collider2D* getInputObject(bool all) override;
     /// The waiting ("idle") dinosaur nearest to the helicopter in x-y; on equal distances the
     /// earlier one in `helpers`. Null when none waits.
-    sky::GameObject* getShortTarget();
+    sky::GameObject* getShortTarget() override;
+
+    // ILevel --------------------------------------------------------------------------------------
+    std::vector<sky::Vec3>& FlightCorners() override { return helicopterCorners; }
+    const std::vector<float>& CameraLimits() const override { return cameraLimitRange; }
+    sky::Ref<FingerHelper> GetFingerHelper() const override { return fingerHelper; }
+    sky::Ref<helicopterMove> GetHelicopter() const override { return helicopterCom; }
+    sky::Ref<sky::GameObject> GetMainCamera() const override { return mainCamera; }
+    sky::Ref<sky::GameObject> GetLateCamera() const override { return lateCamera; }
+    sky::Ref<ArrowMove> GetTipArrow() const override { return tipArrow; }
+    sky::Ref<sky::GameObject> GetEndObject() const override { return endObject; }
+    const std::vector<sky::Ref<sky::GameObject>>& GetHelpers() const override { return helpers; }
+    std::int32_t GetHelperCount() const override { return helperCount; }
+    void AddHelperCount() override { ++helperCount; }
+    sky::Component* RoutineHost() override { return this; }
 
     /// The creation step: runs when the level scene is created, before any object's first frame.
     void Awake() override;

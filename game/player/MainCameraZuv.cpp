@@ -4,7 +4,7 @@
 #include "game/audio/MgrAudio.hpp"
 #include "game/core/App.hpp"
 #include "game/player/FingerHelper.hpp"
-#include "game/player/GameController.hpp"
+#include "game/player/ILevel.hpp"
 #include "game/player/helicopterMove.hpp"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ Vec2 MainCameraZuv::HalfView() const {
 
 void MainCameraZuv::SetPlayerPosition(sky::GameObject* playerG) {
     SpeedCache = Vec3(0);
-    if (auto* level = GameController::_instance.Get()) cameraLimitRange = level->cameraLimitRange;
+    if (ILevel* level = ILevel::Current()) cameraLimitRange = level->CameraLimits();
     setShake = shake;
     delay = 0;
     SmoothSpeedCache = SmoothSpeed;
@@ -107,8 +107,8 @@ void MainCameraZuv::LimitedFollow(float dt) {
         SetEnabled(false);
         return;
     }
-    auto* level = GameController::_instance.Get();
-    FingerHelper* finger = level ? level->fingerHelper.Get() : nullptr;
+    ILevel* level = ILevel::Current();
+    FingerHelper* finger = level ? level->GetFingerHelper().Get() : nullptr;
     bool down = finger && finger->getFinger();
 
     // Steering for a while makes the camera keep up better.

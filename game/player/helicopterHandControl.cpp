@@ -35,6 +35,7 @@ void helicopterHandControl::ReadLinks(const sky::Ref<sky::GameObject>& parent, s
         d.handHinge = hinge;
         d.handRigid = body;
         d.initialLimit = sky::Vec2(hinge->LowerAngle(), hinge->UpperAngle());
+        d.initialUseLimits = hinge->UseLimits();
         out.push_back(d);
     }
 }
@@ -96,6 +97,7 @@ void helicopterHandControl::Lock(handData* d, float rotationValue) {
 void helicopterHandControl::Restore(handData* d) {
     if (!d || !d->handHinge) return;
     d->handHinge->SetLimits(d->initialLimit.x, d->initialLimit.y);
+    d->handHinge->SetUseLimits(d->initialUseLimits);
 }
 
 void helicopterHandControl::setHandLimit(int index, float rotationValue) {

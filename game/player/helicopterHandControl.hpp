@@ -16,6 +16,9 @@ struct handData {
     sky::Ref<sky::Rigidbody2D> handRigid;
     /// The hinge's limits (lower, upper, degrees) when the hand was first read.
     sky::Vec2 initialLimit{0, 0};
+    /// Whether the hinge's limits were switched on then: a lock switches them on, and unlocking
+    /// gives the hinge back its own setting (a free joint must swing freely again).
+    bool initialUseLimits = false;
     /// Angle the link is driven to, degrees.
     float rotationValue = 0;
     /// Keep driving the link every physics step.

@@ -8,7 +8,7 @@
 #include "game/core/App.hpp"
 #include "game/player/ArrowMove.hpp"
 #include "game/player/FingerHelper.hpp"
-#include "game/player/GameController.hpp"
+#include "game/player/ILevel.hpp"
 #include "game/player/IHingeJointMove.hpp"
 #include "game/player/IHingeJointMoveOne.hpp"
 #include "game/player/RotationTween.hpp"
@@ -125,10 +125,10 @@ void helicopterMove::Start() {
     if (!cam) cam = sky::Camera::Main();
     m_rigid = GetComponent<sky::Rigidbody2D>();
     targetPosition = GetTransform().Position();
-    level_ = GameController::_instance;
-    if (level_) {
-        fingerHelper = level_->fingerHelper;
-        endObject = level_->endObject;
+    if (ILevel* level = ILevel::Current()) {
+        level_ = level->RoutineHost();
+        fingerHelper = level->GetFingerHelper();
+        endObject = level->GetEndObject();
     }
     // 2. Winch rope: a ladder is rolled up under the helicopter.
     if (auto* rope = FindComponentOf<IHingeJointMove>(Go())) {
@@ -202,8 +202,10 @@ void helicopterMove::OnDestroy() {
         if (auto* input = sky::InputSystem::Find(GetEngine())) input->Unsubscribe(this);
 }
 
+ILevel* helicopterMove::Level() const { return dynamic_cast<ILevel*>(level_.Get()); }
+
 const std::vector<Vec3>& helicopterMove::FlightCorners() const {
-    if (level_) return level_->helicopterCorners;
+    if (ILevel* level = Level()) return level->FlightCorners();
     return corners;
 }
 
@@ -211,7 +213,7 @@ const std::vector<Vec3>& helicopterMove::FlightCorners() const {
 
 void helicopterMove::FixedUpdate() {
     float dt = sky::Time::FixedDeltaTime();
-    if (level_) corners = level_->helicopterCorners; // what --watch and the inspector show
+    if (ILevel* level = Level()) corners = level->FlightCorners(); // what --watch and the inspector show
     TrackFinger();
     if (canShoot) AimStep();
     switch (state) {

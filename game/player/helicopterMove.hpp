@@ -21,7 +21,7 @@
 
 class ArrowMove;
 class FingerHelper;
-class GameController;
+class ILevel;
 class RotationTween;
 class helicopterHandControl;
 
@@ -203,7 +203,9 @@ private:
     void SetElec(bool on);
     void Play(const std::string& clip, float volume);
 
-    sky::Ref<GameController> level_;
+    /// The level controller (an ILevel) this helicopter started in; empty outside a level.
+    sky::Ref<sky::Component> level_;
+    ILevel* Level() const;
     sky::RoutineHandle idleFade_, moveFade_;
     bool subscribed_ = false;
 };

@@ -11,7 +11,7 @@
 #include "game/audio/MgrAudio.hpp"
 #include "game/core/App.hpp"
 #include "game/player/FingerHelper.hpp"
-#include "game/player/GameController.hpp"
+#include "game/player/ILevel.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,7 @@ sky::Colored* ColoredOf(sky::GameObject* go) {
 // ---- aiming and firing -----------------------------------------------------------------------------
 
 bool helicopterMove::EnemyUnderFinger() const {
-    auto* level = GameController::_instance.Get();
+    ILevel* level = ILevel::Current();
     if (!level) return false;
     sky::Collider2D* hit = level->getInputObject(false);
     return hit && hit->Go().Tag().find("enemy") != std::string::npos;

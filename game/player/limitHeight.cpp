@@ -1,23 +1,32 @@
 #include "game/player/limitHeight.hpp"
 
 #include "engine/physics/collider2d.hpp"
-#include "game/player/GameController.hpp"
+#include "game/player/ILevel.hpp"
+
+namespace {
+std::vector<sky::Vec3>* CornersOf(const sky::Ref<sky::Component>& level) {
+    auto* l = dynamic_cast<ILevel*>(level.Get());
+    return l && !l->FlightCorners().empty() ? &l->FlightCorners() : nullptr;
+}
+} // namespace
 
 void limitHeight::Start() {
-    MCF = GameController::_instance;
+    if (ILevel* level = ILevel::Current()) MCF = level->RoutineHost();
     m_camera = sky::Camera::Main();
-    if (MCF && !MCF->helicopterCorners.empty()) {
-        oldLimit = MCF->helicopterCorners[0].y;
+    if (auto* corners = CornersOf(MCF)) {
+        oldLimit = (*corners)[0].y;
         started_ = true;
     }
 }
 
 void limitHeight::OnTriggerEnter2D(sky::Collider2D* other) {
-    if (!started_ || !MCF || MCF->helicopterCorners.empty() || !other->Go().CompareTag("Player")) return;
-    MCF->helicopterCorners[0].y = newLimit;
+    auto* corners = CornersOf(MCF);
+    if (!started_ || !corners || !other->Go().CompareTag("Player")) return;
+    (*corners)[0].y = newLimit;
 }
 
 void limitHeight::OnTriggerExit2D(sky::Collider2D* other) {
-    if (!started_ || !MCF || MCF->helicopterCorners.empty() || !other->Go().CompareTag("Player")) return;
-    MCF->helicopterCorners[0].y = oldLimit;
+    auto* corners = CornersOf(MCF);
+    if (!started_ || !corners || !other->Go().CompareTag("Player")) return;
+    (*corners)[0].y = oldLimit;
 }

@@ -5,7 +5,7 @@
 #include "engine/physics/contact.hpp"
 #include "engine/render/camera.hpp"
 
-class GameController;
+class ILevel;
 
 class limitHeight : public sky::Component, public sky::ContactListener {
 public:
@@ -14,7 +14,7 @@ public:
     /// The top when the level started (read on the first frame).
     float oldLimit = 0;
     /// The level controller whose flight-area corners this zone changes.
-    sky::Ref<GameController> MCF;
+    sky::Ref<sky::Component> MCF;
     sky::Ref<sky::Camera> m_camera;
 
     static void Reflect(sky::FieldList<limitHeight>& f) {

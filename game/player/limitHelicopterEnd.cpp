@@ -1,26 +1,37 @@
 #include "game/player/limitHelicopterEnd.hpp"
 
 #include "engine/physics/collider2d.hpp"
-#include "game/player/GameController.hpp"
+#include "game/player/ILevel.hpp"
+
+namespace {
+std::vector<sky::Vec3>* CornersOf(const sky::Ref<sky::Component>& level) {
+    auto* l = dynamic_cast<ILevel*>(level.Get());
+    return l && l->FlightCorners().size() >= 2 ? &l->FlightCorners() : nullptr;
+}
+} // namespace
 
 void limitHelicopterEnd::Start() {
-    level_ = GameController::_instance;
-    if (!level_ || level_->helicopterCorners.size() < 2) return;
-    oldLimit = level_->helicopterCorners[0].y;
-    oldLimit2 = level_->helicopterCorners[1].y;
-    endObj = level_->endObject;
+    ILevel* level = ILevel::Current();
+    if (level) level_ = level->RoutineHost();
+    auto* corners = CornersOf(level_);
+    if (!corners) return;
+    oldLimit = (*corners)[0].y;
+    oldLimit2 = (*corners)[1].y;
+    endObj = level->GetEndObject();
     started_ = true;
 }
 
 void limitHelicopterEnd::OnTriggerEnter2D(sky::Collider2D* other) {
-    if (!started_ || !level_ || level_->helicopterCorners.size() < 2 || !other->Go().CompareTag("Player")) return;
-    level_->helicopterCorners[0].y = yLimit1;
-    level_->helicopterCorners[1].y = yLimit2;
+    auto* corners = CornersOf(level_);
+    if (!started_ || !corners || !other->Go().CompareTag("Player")) return;
+    (*corners)[0].y = yLimit1;
+    (*corners)[1].y = yLimit2;
     if (endObj) startValue = endObj->GetTransform().Position().x - other->Go().GetTransform().Position().x;
 }
 
 void limitHelicopterEnd::OnTriggerExit2D(sky::Collider2D* other) {
-    if (!started_ || !level_ || level_->helicopterCorners.size() < 2 || !other->Go().CompareTag("Player")) return;
-    level_->helicopterCorners[0].y = oldLimit;
-    level_->helicopterCorners[1].y = oldLimit2;
+    auto* corners = CornersOf(level_);
+    if (!started_ || !corners || !other->Go().CompareTag("Player")) return;
+    (*corners)[0].y = oldLimit;
+    (*corners)[1].y = oldLimit2;
 }

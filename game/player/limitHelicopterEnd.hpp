@@ -4,7 +4,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/physics/contact.hpp"
 
-class GameController;
+class ILevel;
 
 class limitHelicopterEnd : public sky::Component, public sky::ContactListener {
 public:
@@ -31,6 +31,6 @@ public:
     void OnTriggerExit2D(sky::Collider2D* other) override;
 
 private:
-    sky::Ref<GameController> level_;
+    sky::Ref<sky::Component> level_;
     bool started_ = false;
 };

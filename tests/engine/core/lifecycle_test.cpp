@@ -14,6 +14,7 @@ struct Recorder : Component {
     Recorder() = default;
     explicit Recorder(std::string i) : id(std::move(i)) {}
     std::string id = "r";
+    static void Reflect(FieldList<Recorder>& f) { f.Field("id", &Recorder::id); }
     void Awake() override { calls.push_back(id + ".Awake"); }
     void OnEnable() override { calls.push_back(id + ".OnEnable"); }
     void Start() override { calls.push_back(id + ".Start"); }
@@ -475,4 +476,68 @@ TEST_F(Lifecycle, CallsDuringADestructionCannotBringBackWhatIsGoing) {
         calls.clear();
     }
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "second.OnDestroy"), 1);
+}
+
+namespace {
+// Looks, from its Awake, for objects of the scene that come after it in the file.
+struct Seeker : Component {
+    std::string id;
+    static void Reflect(FieldList<Seeker>& f) { f.Field("id", &Seeker::id); }
+    void Awake() override {
+        calls.push_back(id + ".Awake");
+        auto& e = GetEngine();
+        calls.push_back(std::string("found name:") + (e.Find("Last") ? "yes" : "no"));
+        calls.push_back(std::string("found tag:") + (e.FindWithTag("deep") ? "yes" : "no"));
+        calls.push_back(std::string("found type:") + (e.FindObjectOfType<Recorder>() ? "yes" : "no"));
+        calls.push_back(std::string("found inactive:") + (e.Find("Off") ? "yes" : "no"));
+    }
+    void OnEnable() override { calls.push_back(id + ".OnEnable"); }
+    void Start() override { calls.push_back(id + ".Start"); }
+};
+// Switches another object of the scene off from its Awake.
+struct Switcher : Component {
+    void Awake() override {
+        calls.push_back("switcher.Awake");
+        if (GameObject* g = GetEngine().Find("Last")) g->SetActive(false);
+    }
+};
+} // namespace
+
+// A scene's objects are findable by name, tag and type from the first Awake of any of them, so the
+// order of the roots in a level file does not matter; Awake still runs root by root, depth first.
+TEST_F(Lifecycle, SceneObjectsAreFindableFromTheFirstAwake) {
+    ComponentRegistry::Instance().Register<Seeker>("Seeker");
+    ComponentRegistry::Instance().Register<Recorder>("Recorder");
+    ASSERT_TRUE(engine.LoadSceneFromJson(Json::parse(R"({"objects": [
+        {"name": "First", "components": [{"type": "Seeker", "id": "first"}]},
+        {"name": "Middle", "children": [{"name": "Kid", "tag": "deep", "components": [{"type": "Seeker", "id": "kid"}]},
+                                         {"name": "Off", "active": false, "components": [{"type": "Seeker", "id": "off"}]}]},
+        {"name": "Last", "components": [{"type": "Recorder", "id": "last"}]}
+    ]})"), "scene"));
+    const std::vector<std::string> expected{
+        "first.Awake", "found name:yes", "found tag:yes", "found type:yes", "found inactive:no", "first.OnEnable",
+        "kid.Awake",   "found name:yes", "found tag:yes", "found type:yes", "found inactive:no", "kid.OnEnable",
+        "last.Awake",  "last.OnEnable"};
+    EXPECT_EQ(calls, expected);
+    calls.clear();
+    engine.Frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first.Start", "kid.Start", "last.Start", "last.FixedUpdate",
+                                               "last.Update", "last.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, AnObjectSwitchedOffByAnEarlierAwakeIsNotWoken) {
+    ComponentRegistry::Instance().Register<Switcher>("Switcher");
+    ComponentRegistry::Instance().Register<Recorder>("Recorder");
+    ASSERT_TRUE(engine.LoadSceneFromJson(Json::parse(R"({"objects": [
+        {"name": "First", "components": [{"type": "Switcher"}]},
+        {"name": "Last", "components": [{"type": "Recorder", "id": "last"}]}
+    ]})"), "scene"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"switcher.Awake"}));
+    GameObject* last = nullptr;
+    for (auto& r : engine.Roots())
+        if (r->Name() == "Last") last = r.get();
+    ASSERT_NE(last, nullptr);
+    calls.clear();
+    last->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"last.Awake", "last.OnEnable"}));
 }

@@ -185,9 +185,6 @@ TEST_F(Controller, InputObjectUnderTheFingerByLayer) {
     ASSERT_TRUE(LoadLevel());
     TakeOff();
     heli->state = helicopterState::locked; // keep it where it is
-    auto* cam = MainCamera();
-    // Without a finger the position is (0, 0): the bottom-left corner of the screen.
-    Vec3 corner = cam->ScreenToWorldPoint(Vec3(0, 0, 10));
     auto box = [&](const char* name, Vec3 at, int layer) {
         auto* go = engine.CreateGameObject(name);
         go->GetTransform().SetPosition(at);
@@ -195,13 +192,6 @@ TEST_F(Controller, InputObjectUnderTheFingerByLayer) {
         go->AddComponent<sky::BoxCollider2D>()->SetSize({1, 1});
         return go;
     };
-    auto* cornerBox = box("corner", corner, 0);
-    Frames(2);
-    ASSERT_EQ(heli->getMousePositionOnScreen(), Vec3(0, 0, heli->screenPosition.z));
-    ASSERT_NE(level->getInputObject(false), nullptr);
-    EXPECT_EQ(&level->getInputObject(false)->Go(), cornerBox);
-    EXPECT_EQ(&level->getInputObject(true)->Go(), cornerBox);
-
     // A collider on another layer: seen by the all-layers ray only; the ignore-ray layer never.
     Vec3 spot = HeliPos() + Vec3(6, 2, 0);
     auto* other = box("other", spot, 3);
@@ -216,8 +206,20 @@ TEST_F(Controller, InputObjectUnderTheFingerByLayer) {
     other->SetLayer(0);
     Frames(1);
     EXPECT_EQ(&level->getInputObject(true)->Go(), other);
+    // Tap handlers ask after the finger is lifted: the answer is still what was under it, however
+    // many physics steps have passed since.
+    Release();
+    Frames(5);
+    ASSERT_NE(level->getInputObject(true), nullptr);
+    EXPECT_EQ(&level->getInputObject(true)->Go(), other);
+    // A touch elsewhere moves the point.
+    auto* second = box("second", HeliPos() + Vec3(-5, 1, 0), 0);
+    Press(second->GetTransform().Position());
+    Frames(2);
     Release();
     Frames(2);
+    ASSERT_NE(level->getInputObject(false), nullptr);
+    EXPECT_EQ(&level->getInputObject(false)->Go(), second);
 }
 
 } // namespace

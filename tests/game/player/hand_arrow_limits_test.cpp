@@ -28,7 +28,7 @@ class Hand : public PlayerWorld {
 protected:
     /// A hand under a kinematic mount: `front` links on the front arm (a decoration without a hinge
     /// after the first), `back` on the back one; connectJoint carries two hinges.
-    helicopterHandControl* MakeHand(int front, int back, bool decoration = true) {
+    helicopterHandControl* MakeHand(int front, int back, bool decoration = true, bool limits = true) {
         auto* mount = engine.CreateGameObject("Mount");
         auto* mountBody = mount->AddComponent<sky::Rigidbody2D>();
         mountBody->SetBodyType(sky::RigidbodyType2D::Kinematic);
@@ -47,8 +47,8 @@ protected:
                 link->AddComponent<sky::BoxCollider2D>()->SetSize({0.2f, 0.4f});
                 auto* hinge = link->AddComponent<sky::HingeJoint2D>();
                 hinge->SetConnectedBody(mountBody);
-                hinge->SetUseLimits(true);
                 hinge->SetLimits(-20.0f - i, 40.0f + i);
+                hinge->SetUseLimits(limits);
             }
             return parent;
         };
@@ -121,6 +121,20 @@ TEST_F(Hand, DrivingALinkEveryStepOrOnce) {
     hand->setBehindHandRotation(7, 10, true);
     hand->setBehindRotationValue(7, 10);
     Frames(1);
+}
+
+// A hinge that swings freely is held by a lock and swings freely again once the lock is lifted.
+TEST_F(Hand, UnlockingGivesAFreeHingeItsFreedomBack) {
+    auto* hand = MakeHand(1, 1, false, /*limits=*/false);
+    handData* link = hand->getFrontHandData(0);
+    hand->setFrontHandLimit(0, 10);
+    EXPECT_TRUE(link->handHinge->UseLimits());
+    hand->restoreFrontLimits(0);
+    EXPECT_FALSE(link->handHinge->UseLimits());
+    link->handRigid->SetAngularVelocity(300);
+    Frames(30);
+    float angle = link->handHinge->JointAngle();
+    EXPECT_TRUE(angle > 45 || angle < -25) << "turned only to " << angle << ": still held by the old limits";
 }
 
 TEST_F(Hand, LocksRestoresAndSwitches) {

@@ -3,7 +3,7 @@
 // settings and host in a scratch data folder, tweens, optionally the silent audio device), every
 // component type registered, and helpers to run it for some simulated seconds and read the log.
 #include "game/core/App.hpp"
-#include "game/register.hpp"
+#include "game/setup/setup.hpp"
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/engine.hpp"
@@ -33,13 +33,7 @@ namespace gametest {
 
 namespace fs = std::filesystem;
 
-inline void RegisterEverything() {
-    sky::RegisterRenderComponents();
-    sky::RegisterUiComponents();
-    sky::RegisterAudioComponents();
-    sky::RegisterTweenComponents();
-    RegisterGameComponents();
-}
+inline void RegisterEverything() { skylift::RegisterAllComponents(); }
 
 /// A mono 16-bit PCM WAV file of `seconds` of a soft tone.
 inline void WriteWav(const fs::path& file, double seconds, int rate = 8000) {
@@ -97,24 +91,21 @@ protected:
         engine = std::make_unique<sky::Engine>();
         data = o.dataFolder.empty() ? scratch / "data" : o.dataFolder;
         fs::create_directories(data);
-        sky::WebClientDef web;
-        web.cacheFolder = data / "WebCache";
-        engine->AddSystem(std::make_unique<sky::NetSystem>(web));
-        engine->AddSystem(std::make_unique<sky::SettingsSystem>(data));
-        sky::HostDef host;
-        host.dataFolder = data;
-        host.openUrl = [](const std::string&, std::string& error) {
+        skylift::SetupDef def;
+        def.dataFolder = data;
+        def.audio = o.audio ? std::optional(sky::AudioOutput::Silent) : std::nullopt;
+        // Fixture resource folders carry no store settings; the defaults serve.
+        def.loadStoreSettings = false;
+        def.physics = false;
+        def.openUrl = [](const std::string&, std::string& error) {
             error = "tests open nothing";
             return false;
         };
-        host.activity = [this](const std::string& method, const std::vector<std::string>&) {
+        def.activity = [this](const std::string& method, const std::vector<std::string>&) {
             activityCalls.push_back(method);
         };
-        engine->AddSystem(std::make_unique<sky::HostSystem>(std::move(host)));
-        engine->AddSystem(std::make_unique<sky::TweenSystem>());
-        if (o.audio)
-            engine->AddSystem(std::make_unique<sky::AudioSystem>(*engine, sky::AudioDeviceDef{.output = sky::AudioOutput::Silent}));
-        InstallGameSystems(*engine);
+        std::string error;
+        if (!skylift::InstallSystems(*engine, def, error)) ADD_FAILURE() << error;
     }
 
     /// One frame of `dt`. Simulated frames take no real time, while web requests (file:// archives

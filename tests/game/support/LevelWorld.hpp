@@ -1,0 +1,201 @@
+#pragma once
+// A small level world for the game's tests: an engine put together by the game's one shared setup
+// (gestures, physics, UI, tweens, animation, silent audio, a scratch settings store, offline host),
+// every component type of the engine and the game, the generated sounds as "Audios/", a level
+// built in code, and helpers to touch the screen and to run simulated seconds. One frame is 1/60 s,
+// so physics runs 50 steps a second as it does in the game.
+#include "engine/animation/animation.hpp"
+#include "engine/audio/audio.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/input/input_system.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
+#include "engine/settings/settings_system.hpp"
+#include "engine/tween/tween.hpp"
+#include "engine/ui/ui.hpp"
+#include "game/setup/setup.hpp"
+
+#include "game/core/App.hpp"
+#include "game/core/MgrData.hpp"
+#include "game/player/GameController.hpp"
+#include "game/player/helicopterMove.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+/// A level scene built in code: two cameras on a rig, the touch helper, a start point over a start
+/// platform, whatever extra objects a test adds, and the level controller last (so everything else
+/// exists when its creation step runs).
+struct LevelPlan {
+    /// The session's chosen helicopter; "fixture/..." names come from this folder's fixtures.
+    std::string helicopter = "fixture/helicopter-line1";
+    sky::Vec3 born{0, 0, 0};
+    std::vector<sky::Vec3> corners{{-30, 20, 0}, {30, -10, 0}};
+    std::vector<float> limits{40, -30, -60, 60};
+    bool platform = true;
+    sky::Json extraObjects = sky::Json::array();
+    /// Merged into the GameController component's fields.
+    sky::Json controller = sky::Json::object();
+    /// Merged into both cameras' MainCameraZuv fields.
+    sky::Json camera = sky::Json::object();
+};
+
+class LevelWorld : public ::testing::Test {
+protected:
+    LevelWorld() {
+        skylift::RegisterAllComponents();
+        sky::Log::Reset();
+        sky::Log::SetEcho(false);
+        sky::Resources::Instance().SetRoot(SKYLIFT_TEST_ASSETS);
+#ifdef SKYLIFT_GENERATED_AUDIO_DIR
+        static const bool overlaid = [] {
+            sky::Resources::Instance().AddOverlay("Audios", SKYLIFT_GENERATED_AUDIO_DIR);
+            return true;
+        }();
+        (void)overlaid;
+#endif
+        engine.Input().SetScreenSize({1280, 720});
+        skylift::SetupDef def;
+        def.dataFolder = SKYLIFT_TEST_SCRATCH;
+        def.offline = true;
+        def.openUrl = [](const std::string&, std::string& error) {
+            error = "tests open nothing";
+            return false;
+        };
+        std::string error;
+        if (!skylift::InstallSystems(engine, def, error)) ADD_FAILURE() << error;
+        input = engine.GetSystem<sky::InputSystem>();
+        physics = engine.GetSystem<sky::PhysicsSystem>();
+        ui = engine.GetSystem<sky::UISystem>();
+        static const bool fixtures = [] {
+            sky::Resources::Instance().AddOverlay("Prefabs/fixture", SKYLIFT_TEST_FIXTURES "/Prefabs");
+            return true;
+        }();
+        (void)fixtures;
+    }
+
+    static sky::Json Vec(const sky::Vec3& v) { return sky::Json::array({v.x, v.y, v.z}); }
+
+    /// The tip arrow's pictures on a canvas named "Canvas": "Arrow" (tagged "arrowTip") > "Inner" >
+    /// "Dino".
+    static sky::Json ArrowCanvas() {
+        auto picture = [](const char* name, sky::Json children) {
+            return sky::Json{{"name", name},
+                             {"components", sky::Json::array({{{"type", "UISprite"}, {"size", {60, 60}}}})},
+                             {"children", children}};
+        };
+        sky::Json img = picture("Arrow", sky::Json::array({picture("Inner", sky::Json::array({picture("Dino", sky::Json::array())}))}));
+        img["tag"] = "arrowTip";
+        return {{"name", "Canvas"}, {"components", sky::Json::array({{{"type", "UIRoot"}}})}, {"children", sky::Json::array({img})}};
+    }
+
+    static sky::Json LevelJson(const LevelPlan& plan) {
+        using sky::Json;
+        Json cameraZuv = {{"type", "MainCameraZuv"}, {"isReset", true}, {"isOffset", false}, {"isLate", false}};
+        cameraZuv.update(plan.camera);
+        Json objects = Json::array();
+        objects.push_back({{"name", "Camera Rig"},
+                           {"children",
+                            Json::array({{{"name", "Main Camera"},
+                                          {"tag", "MainCamera"},
+                                          {"position", {0, 0, -10}},
+                                          {"components", Json::array({{{"type", "Camera"}, {"fieldOfView", 60}}, cameraZuv})}},
+                                         {{"name", "Late Camera"},
+                                          {"tag", "LateCamera"},
+                                          {"position", {0, 0, -10}},
+                                          {"components",
+                                           Json::array({{{"type", "Camera"}, {"fieldOfView", 60}, {"depth", 1},
+                                                         {"clearFlags", "Depth"}, {"cullingMask", 0}},
+                                                        cameraZuv})}}})}});
+        objects.push_back({{"name", "FingerGesture"},
+                           {"components", Json::array({{{"type", "GestureRecognizer"}}, {{"type", "FingerHelper"}}})}});
+        objects.push_back({{"name", "born"}, {"tag", "born"}, {"position", Vec(plan.born)}});
+        if (plan.platform)
+            objects.push_back({{"name", "Platform"},
+                               {"tag", "startPlatform"},
+                               {"position", Vec(plan.born + sky::Vec3(0, -1.1f, 0))},
+                               {"components", Json::array({{{"type", "BoxCollider2D"}, {"size", {4, 0.4}}}})}});
+        for (auto& o : plan.extraObjects) objects.push_back(o);
+        Json corners = Json::array();
+        for (auto& c : plan.corners) corners.push_back(Vec(c));
+        Json gc = {{"type", "GameController"}, {"helicopterCorners", corners}, {"cameraLimitRange", plan.limits}};
+        gc.update(plan.controller);
+        objects.push_back({{"name", "GameController"}, {"components", Json::array({gc})}});
+        return Json{{"objects", objects}};
+    }
+
+    /// Chooses the helicopter, loads the level and runs its first frame.
+    bool LoadLevel(const LevelPlan& plan = {}) {
+        if (auto* data = App::MgrData()) data->chooseHelicopter = plan.helicopter;
+        if (!engine.LoadSceneFromJson(LevelJson(plan), "level")) return false;
+        Frames(1);
+        level = GameController::_instance.Get();
+        heli = level ? level->helicopterCom.Get() : nullptr;
+        return level && heli;
+    }
+
+    sky::Camera* MainCamera() { return sky::Camera::Main(); }
+    /// Input pixels (y down) of a world point as the main camera shows it.
+    sky::Vec2 PixelsOf(const sky::Vec3& world) {
+        sky::Camera* cam = MainCamera();
+        sky::Vec3 s = cam->WorldToScreenPoint(world);
+        return cam->InputFromScreenPoint(sky::Vec2(s.x, s.y));
+    }
+    /// Puts the finger down on a world point (and keeps it there).
+    void Press(const sky::Vec3& world) { Down(PixelsOf(world)); }
+    /// Moves the resting finger to (the pixels of) a world point, as the camera shows it now.
+    void Drag(const sky::Vec3& world) { Move(PixelsOf(world)); }
+    void Release() { Up(lastPixels_); }
+
+    /// Touches the screen once and runs until the take-off is over: the helicopter flies, has the
+    /// finger back and the last of the overlapping launch routines has ended (3.3 s after the touch).
+    void TakeOff() {
+        Press(heli->GetTransform().Position() + sky::Vec3(0, 3, 0));
+        Frames(2);
+        Release();
+        Seconds(3.3);
+    }
+
+    sky::Vec3 HeliPos() const { return heli->GetTransform().Position(); }
+
+    GameController* level = nullptr;
+    helicopterMove* heli = nullptr;
+
+    static constexpr float kFrame = 1.0f / 60;
+
+    /// Queues a raw pointer event (y-down input pixels) for the next frame.
+    void Touch(sky::InputEvent::Type type, sky::Vec2 inputPixels, int finger = 0) {
+        sky::InputEvent e;
+        e.type = type;
+        e.time = engine.GetClock().unscaledTime;
+        e.finger = finger;
+        e.position = inputPixels;
+        lastPixels_ = inputPixels;
+        engine.Input().Push(e);
+    }
+    void Down(sky::Vec2 p, int finger = 0) { Touch(sky::InputEvent::Type::Down, p, finger); }
+    void Move(sky::Vec2 p, int finger = 0) { Touch(sky::InputEvent::Type::Move, p, finger); }
+    void Up(sky::Vec2 p, int finger = 0) { Touch(sky::InputEvent::Type::Up, p, finger); }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    double Now() { return engine.GetClock().gameTime; }
+
+    sky::Engine engine;
+    sky::InputSystem* input = nullptr;
+    sky::PhysicsSystem* physics = nullptr;
+    sky::UISystem* ui = nullptr;
+
+private:
+    sky::Vec2 lastPixels_{0, 0};
+};
+
+} // namespace gametest
