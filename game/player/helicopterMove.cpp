@@ -368,7 +368,8 @@ void helicopterMove::Hover(float dt) {
 
 void helicopterMove::Tilt(float dt) {
     float rotation = m_rigid ? m_rigid->Rotation() : GetTransform().EulerAngles().z;
-    if (!m_rigid && rotation > 180) rotation -= 360;
+    // Into (-180, 180]: a body's angle keeps counting past a whole turn.
+    rotation = std::remainder(rotation, 360.0f);
     float goal = 0;
     bool steering = fingerHelper && fingerHelper->getFinger();
     if (steering && state == helicopterState::fly && !isNotRotation && !notRotation) {
@@ -393,7 +394,14 @@ void helicopterMove::Tilt(float dt) {
         }
     }
     float next = rotation + (goal - rotation) * std::min(2 * dt, 1.0f);
-    if (m_rigid) m_rigid->MoveRotation(next);
+    if (m_rigid) {
+        // The tilt rule never asks for more than limitAngle either way. Pressed against a hill, the
+        // contact's position correction turns the freed body a little every step, far faster than
+        // the tilt's 4 % a step brings it back, and a child who keeps pushing ends up upside down.
+        // So the turn is held inside the tilt's own range: what contacts add beyond it is taken off.
+        next = std::clamp(next, -limitAngle, limitAngle);
+        m_rigid->MoveRotation(next);
+    }
     else {
         Vec3 e = GetTransform().EulerAngles();
         GetTransform().SetEulerAngles(Vec3(e.x, e.y, next));

@@ -205,6 +205,36 @@ TEST_F(Flight, TiltOfSidewaysAndVerticalChases) {
     }
 }
 
+// Flying hard into a hillside with the finger held, and flying on along it: contacts push the freed
+// body round, but the helicopter never turns much beyond its tilt range, and it levels out once the
+// finger is lifted.
+TEST_F(Flight, RammingAHillNeverTurnsTheHelicopterOver) {
+    LevelPlan plan;
+    // A slope to the lower right of the start, like a sea stack's flank.
+    plan.extraObjects.push_back({{"name", "Hill"},
+                                 {"tag", "Terrain"},
+                                 {"position", {8, -3, 0}},
+                                 {"components", sky::Json::array({{{"type", "PolygonCollider2D"},
+                                                                    {"points", {{-4, -4}, {4, -4}, {3, 3}, {-1, 4}}}}})}});
+    ASSERT_TRUE(LoadLevel(plan));
+    TakeOff();
+    float worst = 0;
+    Press(HeliPos() + Vec3(8, -4, 0));
+    for (int i = 0; i < 60 * 8; ++i) {
+        // Down into the hill and on through it, the finger wobbling as a child's does.
+        Drag(Vec3(14 + 2 * std::sin(i * 0.2f), -4 + 3 * std::sin(i * 0.13f), 0));
+        Frames(1);
+        worst = std::max(worst, std::fabs(std::remainder(heli->m_rigid->Rotation(), 360.0f)));
+    }
+    EXPECT_LT(worst, heli->limitAngle + 20) << "contacts turned the helicopter over";
+    // Up into the open sky and let go: it levels out.
+    Drag(HeliPos() + Vec3(0, 8, 0));
+    Seconds(1.5);
+    Release();
+    Seconds(4);
+    EXPECT_NEAR(std::remainder(heli->m_rigid->Rotation(), 360.0f), 0.0f, 0.5f);
+}
+
 TEST_F(Flight, LiftedFingerLevelsOutAndSnapsBelowAFifthOfADegree) {
     ASSERT_TRUE(LoadLevel());
     TakeOff();
