@@ -11,6 +11,7 @@
 #include "engine/settings/data_folder.hpp"
 #include "game/core/App.hpp"
 #include "game/core/MgrData.hpp"
+#include "game/setup/report.hpp"
 
 
 #include <SDL2/SDL.h>
@@ -181,6 +182,7 @@ private:
         Json lines = Json::array();
         for (auto& l : Log::Last(20)) lines.push_back(std::string(Log::LevelName(l.level)) + ": " + l.text);
         r["log"] = lines;
+        r["game"] = skylift::GameReport();
         return r;
     }
 

@@ -92,6 +92,7 @@ public:
     const std::vector<float>& CameraLimits() const override { return cameraLimitRange; }
     sky::Ref<FingerHelper> GetFingerHelper() const override { return fingerHelper; }
     sky::Ref<helicopterMove> GetHelicopter() const override { return helicopterCom; }
+    const std::string& GetHelicopterName() const override { return helicopterName; }
     sky::Ref<sky::GameObject> GetMainCamera() const override { return mainCamera; }
     sky::Ref<sky::GameObject> GetLateCamera() const override { return lateCamera; }
     sky::Ref<ArrowMove> GetTipArrow() const override { return tipArrow; }

@@ -9,6 +9,7 @@
 #include "engine/physics/collider2d.hpp"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ArrowMove;
@@ -33,6 +34,8 @@ public:
 
     virtual sky::Ref<FingerHelper> GetFingerHelper() const = 0;
     virtual sky::Ref<helicopterMove> GetHelicopter() const = 0;
+    /// The template name the helicopter was made from ("helicopter-ladder1").
+    virtual const std::string& GetHelicopterName() const = 0;
     virtual sky::Ref<sky::GameObject> GetMainCamera() const = 0;
     virtual sky::Ref<sky::GameObject> GetLateCamera() const = 0;
     virtual sky::Ref<ArrowMove> GetTipArrow() const = 0;
