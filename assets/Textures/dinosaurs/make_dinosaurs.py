@@ -595,6 +595,19 @@ def to_local(world, bone):
     return (c * x - s * y, s * x + c * y)
 
 
+def dump(v, indent=0):
+    """JSON with anything short on one line (keys, attachments), nested blocks indented."""
+    flat = json.dumps(v)
+    if len(flat) + indent <= 110 or not isinstance(v, (dict, list)):
+        return flat
+    pad = " " * (indent + 1)
+    if isinstance(v, dict):
+        inner = (",\n").join(pad + json.dumps(k) + ": " + dump(x, indent + 1) for k, x in v.items())
+        return "{\n" + inner + "\n" + " " * indent + "}"
+    inner = (",\n").join(pad + dump(x, indent + 1) for x in v)
+    return "[\n" + inner + "\n" + " " * indent + "]"
+
+
 def r3(v):
     return round(v, 4)
 
@@ -607,6 +620,7 @@ def build(name):
     shared = os.path.join(ASSETS, "Textures", "dinosaurs", "shared")
     os.makedirs(shared, exist_ok=True)
 
+    assert (L["legFront"][1], L["legBack"][1]) == (LEG_HEIGHT["legFront"], LEG_HEIGHT["legBack"])
     table = bone_table(name)
     world = {b[0]: (b[2], b[3]) for b in table}
     bones = []
@@ -616,7 +630,7 @@ def build(name):
             e["parent"] = parent
             lx, ly = to_local(pos, world[parent])
             e["x"], e["y"] = r3(lx), r3(ly)
-            e["rotation"] = r3(rot - world[parent][1])
+            e["rotation"] = r3((rot - world[parent][1] + 180) % 360 - 180)
         e["length"] = r3(length)
         bones.append(e)
 
@@ -702,14 +716,15 @@ def build(name):
     out = os.path.join(ASSETS, "Animations", "dinosaurs", name + ".json")
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        f.write(dump(data) + "\n")
 
 
 # ---------------------------------------------------------------------------------------------
 # Animations. Angles are added to the setup turn, moves to the setup place (in the parent's space).
 
 EASE = [0.42, 0, 0.58, 1]
+# height of each leg's joint above the feet (the same on all six)
+LEG_HEIGHT = {"legFront": 0.62, "legBack": 0.64}
 
 
 def keys(pairs, kind):
@@ -747,6 +762,14 @@ class Anim:
 
     def move(self, bone, triples):
         self.bones.setdefault(bone, {})["translate"] = keys(triples, "translate")
+        return self
+
+    def hop(self, pairs):
+        """The hip's height over time. Below its rest height the legs shorten by as much, so the feet
+        stay on the ground in a crouch instead of sinking into it."""
+        self.move("hip", [(t, 0, dy) for t, dy in pairs])
+        for leg, h in LEG_HEIGHT.items():
+            self.scale(leg, [(t, (h + min(dy, 0)) / h, 1) for t, dy in pairs])
         return self
 
     def scale(self, bone, triples):
@@ -824,7 +847,7 @@ def tailwag():
 def help_anim():
     d = 1.0
     a = Anim(d)
-    a.move("hip", [(0, 0, 0), (0.12, 0, -0.06), (0.32, 0, 0.28), (0.5, 0, 0.32), (0.74, 0, 0), (0.86, 0, -0.05), (1.0, 0, 0)])
+    a.hop([(0, 0), (0.12, -0.06), (0.32, 0.28), (0.5, 0.32), (0.74, 0), (0.86, -0.05), (1.0, 0)])
     a.scale("body", [(0, 1, 1), (0.12, 0.93, 1.05), (0.32, 1.06, 0.96), (0.7, 1, 1), (0.86, 0.94, 1.04), (1.0, 1, 1)])
     a.rot("armFront", [(0, 80), (0.25, 100), (0.5, 56), (0.75, 100), (1.0, 80)])
     a.rot("armBack", [(0, 84), (0.25, 60), (0.5, 104), (0.75, 60), (1.0, 84)])
@@ -842,7 +865,7 @@ HANG = dict(armFront=92, armBack=102, legFront=12, legBack=-6)
 def jump():
     d = 0.8
     a = Anim(d)
-    a.move("hip", [(0, 0, 0), (0.16, 0, -0.1), (0.4, 0, 0.22), (0.8, 0, 0)])
+    a.hop([(0, 0), (0.16, -0.1), (0.4, 0.22), (0.8, 0)])
     a.scale("body", [(0, 1, 1), (0.16, 0.9, 1.06), (0.4, 1.07, 0.95), (0.8, 1, 1)])
     a.rot("armFront", [(0, 0), (0.16, -15), (0.4, 100), (0.8, HANG["armFront"])])
     a.rot("armBack", [(0, 0), (0.16, -12), (0.4, 106), (0.8, HANG["armBack"])])
@@ -900,7 +923,7 @@ def thanks():
 def happy_jump(d=1.0):
     a = Anim(d)
     s = d / 1.0
-    a.move("hip", [(0, 0, 0), (0.15 * s, 0, -0.08), (0.45 * s, 0, 0.45), (0.78 * s, 0, 0), (0.88 * s, 0, -0.05), (d, 0, 0)])
+    a.hop([(0, 0), (0.15 * s, -0.08), (0.45 * s, 0.45), (0.78 * s, 0), (0.88 * s, -0.05), (d, 0)])
     a.scale("body", [(0, 1, 1), (0.15 * s, 0.9, 1.06), (0.45 * s, 1.06, 0.96), (0.78 * s, 1, 1), (0.88 * s, 0.93, 1.05),
                      (d, 1, 1)])
     a.rot("armFront", [(0, 0), (0.15 * s, -10), (0.45 * s, 100), (0.78 * s, 45), (d, 0)])
@@ -916,7 +939,7 @@ def happy_jump(d=1.0):
 def happy_loop():
     d = 1.2
     a = Anim(d)
-    a.move("hip", [(0, 0, 0), (0.3, 0, 0.1), (0.6, 0, 0), (0.9, 0, 0.1), (1.2, 0, 0)])
+    a.hop([(0, 0), (0.3, 0.1), (0.6, 0), (0.9, 0.1), (1.2, 0)])
     a.scale("body", [(0, 0.96, 1.03), (0.3, 1.03, 0.98), (0.6, 0.96, 1.03), (0.9, 1.03, 0.98), (1.2, 0.96, 1.03)])
     a.rot("armFront", [(0, 96), (0.3, 64), (0.6, 96), (0.9, 64), (1.2, 96)])
     a.rot("armBack", [(0, 66), (0.3, 100), (0.6, 66), (0.9, 100), (1.2, 66)])
