@@ -1069,7 +1069,7 @@ def sandbox():
     ]
     for i, (n, skin, anim, left) in enumerate(shows):
         row, col = divmod(i, 6)
-        o = {"name": "%s_%d" % (n, i + 1), "position": [-8.0 + 3.2 * col + (0.8 if left else 0), 0.6 - 4.8 * row, 0],
+        o = {"name": "%s_%d" % (n, i + 1), "position": [r3(-8.0 + 3.2 * col + (-0.2 if left else 0.2)), 1.0 - 4.8 * row, 0],
              "components": [{"type": "SkeletonAnimation", "skeletonDataAsset": "Animations/dinosaurs/" + n,
                              "initialSkinName": skin, "animationName": anim, "loop": True}]}
         if left:
