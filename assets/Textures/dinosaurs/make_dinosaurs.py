@@ -1048,8 +1048,7 @@ def template(name):
     }
     out = os.path.join(ASSETS, "Prefabs", "dinosaur-%s.json" % name)
     with open(out, "w") as f:
-        json.dump(t, f, indent=2)
-        f.write("\n")
+        f.write(dump(t) + "\n")
 
 
 def sandbox():
