@@ -2,7 +2,7 @@
 
 #include "game/audio/MgrAudio.hpp"
 #include "game/core/App.hpp"
-#include "game/props/generic/EventRelays.hpp"
+#include "game/props/generic/VisibleEvent.hpp"
 
 #include <cmath>
 

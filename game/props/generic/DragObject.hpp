@@ -1,7 +1,6 @@
 #pragma once
-// Dragging level objects with a finger. DragObject follows the finger that pressed it, in a plane
-// facing the camera; DragRangeObject keeps it inside an area (a backdrop wider than the screen that
-// the child pans, say).
+// DragObject: dragging a level object with a finger. It follows the finger that pressed it, in a
+// plane facing the camera; DragRangeObject keeps it inside an area.
 //
 // The press comes from the UI toolkit's press listener of the object (UIListener), so a button over
 // the object takes the finger first. For a world object that needs the UI system's world picker,
@@ -55,36 +54,4 @@ protected:
 private:
     void DragTo(sky::Vec2 inputPixels);
     int listenerId_ = 0;
-};
-
-enum class Side { Center = 0, Left = 1, Right = 2 };
-SKY_ENUM(Side, {"Center", 0}, {"Left", 1}, {"Right", 2})
-
-class DragRangeObject : public DragObject {
-public:
-    /// Which edge of a wide area faces the screen at first.
-    Side _Side = Side::Center;
-    /// Size of the area the view may pan over, world units.
-    sky::Vec2 _MoveRange{0, 0};
-    /// Offset of the area's centre from the object (authored together with _CenterPos).
-    sky::Vec2 _FixCenter{0, 0};
-    /// Centre of the area: the object's position plus _FixCenter, as the level authored it.
-    sky::Vec3 _CenterPos{0, 0, 0};
-    /// Allowed x and y of the object: (min, max) each.
-    sky::Vec2 m_XMoveRange{0, 0};
-    sky::Vec2 m_YMoveRange{0, 0};
-    sky::Vec3 m_Pos{0, 0, 0};
-    sky::Vec3 m_RePos{0, 0, 0};
-
-    static constexpr const char* kNotOrthographic = "Main camera is not orthographic camera!";
-
-    static void Reflect(sky::FieldList<DragRangeObject>& f);
-
-    /// Puts the object back where it was when it was last enabled.
-    void RePos();
-
-    void OnEnable() override;
-
-protected:
-    void MoveBy(const sky::Vec3& step) override;
 };

@@ -2,13 +2,17 @@
 
 #include "engine/core/reflect.hpp"
 #include "game/props/generic/AE_Audio.hpp"
+#include "game/props/generic/ApplyCustomShader.hpp"
+#include "game/props/generic/AutoAnimatorEnable.hpp"
+#include "game/props/generic/Collider2DEvent.hpp"
 #include "game/props/generic/DragObject.hpp"
-#include "game/props/generic/EventRelays.hpp"
+#include "game/props/generic/DragRangeObject.hpp"
 #include "game/props/generic/ParabolaF.hpp"
 #include "game/props/generic/PolygonTerrain.hpp"
 #include "game/props/generic/ProceduralInsert.hpp"
-#include "game/props/generic/SmallBehaviours.hpp"
+#include "game/props/generic/VisibleEvent.hpp"
 #include "game/props/generic/VisibleRange.hpp"
+#include "game/props/generic/repairSavePosition.hpp"
 #include "game/props/generic/randomMove.hpp"
 
 void RegisterGenericPropsComponents() {

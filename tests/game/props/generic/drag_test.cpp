@@ -2,7 +2,7 @@
 // drag follows the finger along the axes it is allowed, the range drag keeps inside its area.
 #include "props/generic/GenericWorld.hpp"
 
-#include "game/props/generic/DragObject.hpp"
+#include "game/props/generic/DragRangeObject.hpp"
 
 namespace generictest {
 namespace {

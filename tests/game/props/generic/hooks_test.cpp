@@ -11,7 +11,7 @@
 #include "game/props/generic/AE_Audio.hpp"
 #include "game/props/generic/PolygonTerrain.hpp"
 #include "game/props/generic/ProceduralInsert.hpp"
-#include "game/props/generic/SmallBehaviours.hpp"
+#include "game/props/generic/ApplyCustomShader.hpp"
 
 #include <set>
 

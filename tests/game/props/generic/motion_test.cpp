@@ -5,9 +5,10 @@
 #include "game/core/Dispatcher.hpp"
 #include "game/player/IDragonHelper.hpp"
 #include "game/props/generic/ParabolaF.hpp"
-#include "game/props/generic/SmallBehaviours.hpp"
+#include "game/props/generic/repairSavePosition.hpp"
 #include "game/props/generic/randomMove.hpp"
 
+#include "engine/animation/skeleton_animation.hpp"
 #include "engine/core/random.hpp"
 
 #include <algorithm>
@@ -134,13 +135,31 @@ TEST_F(MotionTest, StepsRestartAfterDisableAndOnlyOneGoalIsPursued) {
 }
 
 TEST_F(MotionTest, WandererFacesItsWayByTurningOrMirroring) {
-    sky::Random::InitState(11);
-    sky::Json right = Wanderer({{"moveT", "Rect"}, {"rectData", {{"widthMin", 1}, {"widthMax", 2}, {"heightMin", 0}, {"heightMax", 0}}},
-                                {"realTurn", true}, {"waitTime", {0.1, 0.1}}, {"speedTime", 2}});
-    ASSERT_TRUE(LoadScene(sky::Json::array({right})));
-    auto* w = engine.Find("Wanderer")->GetComponent<randomMove>();
-    Seconds(0.3);
-    EXPECT_NEAR(w->GetTransform().LocalEulerAngles().y, 180, 1e-3) << "a goal to the right turns it round";
+    for (float side : {1.0f, -1.0f}) {
+        for (bool realTurn : {true, false}) {
+            SCOPED_TRACE(std::string(side > 0 ? "right" : "left") + (realTurn ? ", turning" : ", mirroring"));
+            sky::Random::InitState(11);
+            sky::Json w = Wanderer({{"moveT", "Rect"},
+                                    {"rectData", {{"widthMin", side}, {"widthMax", 2 * side}, {"heightMin", 0}, {"heightMax", 0}}},
+                                    {"realTurn", realTurn}, {"waitTime", {0.1, 0.1}}, {"speedTime", 2}});
+            // The figure is a skeleton on a child, as the dinosaurs' platforms carry them.
+            w["children"] = sky::Json::array({{{"name", "Figure"},
+                                               {"components", sky::Json::array({{{"type", "SkeletonAnimation"},
+                                                                                 {"skeletonDataAsset", "Animations/sample/waver"}}})}}});
+            ASSERT_TRUE(LoadScene(sky::Json::array({w})));
+            sky::GameObject* go = engine.Find("Wanderer");
+            auto* sk = engine.Find("Wanderer/Figure")->GetComponent<sky::SkeletonAnimation>();
+            sk->SetFlipX(side < 0); // the wrong way round to begin with
+            Seconds(0.3);
+            if (realTurn) {
+                EXPECT_NEAR(go->GetTransform().LocalEulerAngles().y, side > 0 ? 180 : 0, 1e-3);
+                EXPECT_EQ(sk->flipX, side < 0) << "turning leaves the skeleton alone";
+            } else {
+                EXPECT_NEAR(go->GetTransform().LocalEulerAngles().y, 0, 1e-3);
+                EXPECT_EQ(sk->flipX, side > 0) << "mirrored to face right, plain to face left";
+            }
+        }
+    }
 }
 
 TEST_F(MotionTest, ArcJumpTakesDistanceOverSpeedAndPeaksAtAQuarterOfGravityTimesItsSquare) {

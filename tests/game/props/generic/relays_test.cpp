@@ -5,7 +5,8 @@
 #include "engine/host/host_system.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
-#include "game/props/generic/EventRelays.hpp"
+#include "game/props/generic/Collider2DEvent.hpp"
+#include "game/props/generic/VisibleEvent.hpp"
 #include "game/props/generic/VisibleRange.hpp"
 
 #include <string>
