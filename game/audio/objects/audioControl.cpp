@@ -34,14 +34,20 @@ void audioControl::OnDestroy() {
         }
 }
 
+// One fade at a time: a turn back and forth within one physics step would otherwise leave two
+// fades of the same direction blending twice a step.
 void audioControl::BecameVisible() {
     isSee = true;
-    if (Go().ActiveInHierarchy()) StartRoutine(FadeIn());
+    if (!Go().ActiveInHierarchy()) return;
+    StopRoutine(fade_);
+    fade_ = StartRoutine(FadeIn());
 }
 
 void audioControl::BecameInvisible() {
     isSee = false;
-    if (Go().ActiveInHierarchy()) StartRoutine(FadeOut());
+    if (!Go().ActiveInHierarchy()) return;
+    StopRoutine(fade_);
+    fade_ = StartRoutine(FadeOut());
 }
 
 // Both fades blend by 2 x the step time each physics step; each gives way at its next step once

@@ -26,5 +26,6 @@ public:
 private:
     sky::Routine FadeIn();
     sky::Routine FadeOut();
+    sky::RoutineHandle fade_;
     int visibleId_ = 0, invisibleId_ = 0;
 };
