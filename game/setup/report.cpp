@@ -21,7 +21,7 @@ sky::Json GameReport() {
             sky::Json d;
             d["name"] = h ? h->Name() : "";
             IDragonHelper* dino = IDragonHelper::Of(h.Get());
-            d["state"] = !h ? "gone" : dino ? dino->getCurrentFSMName() : "no controller";
+            d["state"] = !h ? "gone" : dino ? dino->GetRescueState() : "no controller";
             dinosaurs.push_back(d);
             ++listed;
         }

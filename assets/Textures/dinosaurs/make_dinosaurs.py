@@ -1038,7 +1038,9 @@ def template(name):
              "offset": [r3((x0 + x1) / 2), r3((y0 + y1) / 2)]},
         ],
         "children": [
-            {"name": "savePoint", "position": [0, 1.4, 0]},
+            # where the helicopter hovers for the rescue: high enough that a let-down ladder or
+            # rope ends just above the feet and the beam has room
+            {"name": "savePoint", "position": [0, 3.6, 0]},
             # the cry is heard only while the helicopter is near; on the ignore-raycast layer so
             # this wide zone never takes a tap meant for the dinosaur or anything behind it
             {"name": "CryZone", "layer": 2, "position": [0, 1, 0],
