@@ -183,7 +183,11 @@ protected:
                 sky::Rigidbody2D* other = h->ConnectedBody();
                 sky::Vec3 theirs = other ? other->GetTransform().TransformPoint(sky::Vec3(h->ConnectedAnchor(), 0))
                                          : sky::Vec3(h->ConnectedAnchor(), 0);
-                worst = std::max(worst, std::hypot(own.x - theirs.x, own.y - theirs.y));
+                float g = std::hypot(own.x - theirs.x, own.y - theirs.y);
+                if (g > worst) {
+                    worst = g;
+                    worstJoint = rb->Go().Name() + " to " + (other ? other->Go().Name() : std::string("world"));
+                }
             }
         return worst;
     }
@@ -236,6 +240,8 @@ protected:
         return done();
     }
 
+    /// The hinge that was furthest apart at the last WorstJointGap() (for failure messages).
+    mutable std::string worstJoint;
     HingeJointMove* ladder = nullptr;
     HingeJointMoveOne* single = nullptr;
     /// Called after every physics step (with the sound count up to date).
