@@ -76,7 +76,9 @@ void dragonControlSaved::OnEnter(const std::optional<std::string>&) {
     // 10. Only a level with a late camera narrows the main camera again.
     if (level && level->GetLateCamera() && d->mCam)
         if (auto* cam = d->mCam->GetComponent<sky::Camera>()) cam->cullingMask = static_cast<std::uint32_t>(d->cullMask);
-    // 11.
+    // 11. An inactive dinosaur gets no more physics steps, so its state's name is written now:
+    // whoever asks later (the arrow, the level's count of waiting dinosaurs) must read "saved".
+    d->currentFSMName = "saved";
     dino.SetActive(false);
     if (level) level->AddHelperCount();
     // 12. The next dinosaur, if one still waits; after the last one the helicopter stays "helping",
