@@ -355,7 +355,9 @@ sky::Routine HingeJointMove::moveSavePosition(sky::Ref<sky::Component> control2,
     sky::Ref<HingeJointMove> self(this);
     co_await sky::WaitFixedStep{};
     IDragonHelper* dino = IDragonHelper::Of(control2);
-    if (!self || !dino) co_return;
+    // A step started just before the dinosaur was saved (and hidden) has nothing left to do: it
+    // must not tell the dinosaur a second time.
+    if (!self || !dino || !control2->Go().ActiveInHierarchy()) co_return;
     sky::Transform& t = control2->GetTransform();
     t.SetLocalRotation(sky::Quat(1, 0, 0, 0));
     t.SetLocalPosition(links::LerpXY(t.LocalPosition(), repairDragon.x, repairDragon.y, moveTime * links::Step()));

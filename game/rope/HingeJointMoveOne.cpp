@@ -156,7 +156,9 @@ sky::Routine HingeJointMoveOne::moveSavePosition(sky::Ref<sky::Component> contro
     sky::Ref<HingeJointMoveOne> self(this);
     co_await sky::WaitFixedStep{};
     IDragonHelper* dino = IDragonHelper::Of(control2);
-    if (!self || !dino) co_return;
+    // A step started just before the dinosaur was saved (and hidden) has nothing left to do: it
+    // must not tell the dinosaur a second time.
+    if (!self || !dino || !control2->Go().ActiveInHierarchy()) co_return;
     sky::Transform& t = control2->GetTransform();
     if (links::FacesBack(t)) {
         // Turned round on the hook: face forward first and start from the save point itself.

@@ -94,6 +94,21 @@ TEST_F(SingleRope, ADinosaurFacingTheOtherWayIsTurnedAndStartsFromTheSavePoint) 
     EXPECT_NEAR(stepsSeen, need, 2);
 }
 
+// With two physics steps to a frame, two drawing steps wait at once; the one that comes after the
+// dinosaur was saved and hidden tells it nothing more.
+TEST_F(SingleRope, ASavedDinosaurIsToldOnce) {
+    ASSERT_TRUE(LoadHelicopter("line1"));
+    Hold();
+    StandInDinosaur* dino = AddDinosaur(Vec3(0, 0.55f, 0)); // one short step from the seat
+    auto* driver = dino->Go().AddComponent<WindingDriver>();
+    driver->rope = sky::Ref<sky::Component>(single);
+    driver->upHeight = 1.68f; // the stowed rope is already up: every winding step draws the dinosaur
+    for (int i = 0; i < 150 && dino->savedCount == 0; ++i) engine.Frame(0.04f);
+    ASSERT_EQ(dino->savedCount, 1);
+    for (int i = 0; i < 20; ++i) engine.Frame(0.04f);
+    EXPECT_EQ(dino->savedCount, 1);
+}
+
 TEST_F(SingleRope, DampingAndForces) {
     ASSERT_TRUE(LoadHelicopter("line1"));
     for (auto* rb : AllLinks()) {
