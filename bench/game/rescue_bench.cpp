@@ -37,6 +37,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,11 +51,13 @@ constexpr int kTimedFrames = 1200;
 constexpr int kTimedSteps = 500;
 constexpr int kChainLinks = 20;
 constexpr float kLinkLength = 0.5f;
-// Where the helicopter hovers: over the sea between the left island and the first sea stack.
-const sky::Vec3 kHover(10, 5, 0);
+// Where the helicopter hovers: over the sea before the first sea stack, more than 3 m (the distance
+// at which a waiting dinosaur calls for help) from the dinosaurs on the rocks either side, so no
+// rescue starts and the scene stays the same one through every run.
+const sky::Vec3 kHover(27.5f, 6, 0);
 // The chain hangs from a point above the sea a little to the right of the hover point, so the
 // helicopter's wobble takes it into the links.
-const sky::Vec2 kChainTop(12.2f, 12.5f);
+const sky::Vec2 kChainTop(kHover.x + 2.2f, kHover.y + 7.5f);
 
 void RegisterOnce() {
     static bool done = [] {
@@ -411,6 +414,12 @@ void SetWorldCounters(benchmark::State& state, const std::string& prefix, const 
 void SceneCounters(benchmark::State& state, RescueRun& run) {
     auto* phys = sky::PhysicsSystem::Find(*run.engine);
     state.counters["dinosaurs"] = run.dinosaurs;
+    // Any dinosaur that left "idle" means a rescue ran during the measurement: a different scene.
+    int called = 0;
+    run.engine->ForEachObject([&](sky::GameObject* go) {
+        if (IDragonHelper* d = IDragonHelper::Of(go)) called += d->getCurrentFSMName() != "idle";
+    });
+    state.counters["dinosaurs_not_idle"] = called;
     state.counters["rigidbodies"] = static_cast<double>(phys->BodyCount());
     state.counters["colliders"] = static_cast<double>(phys->ColliderCount());
     WorldCounts c = Count(phys->NativeWorld());
@@ -419,6 +428,24 @@ void SceneCounters(benchmark::State& state, RescueRun& run) {
 }
 
 // ---- the benchmarks ---------------------------------------------------------------------------------
+
+// The timed calls sit in functions of their own so a profiler can be told to count only them
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*').
+[[gnu::noinline]] double TimedFrame(sky::Engine& engine) {
+    auto t0 = Clock::now();
+    engine.Frame(kFrame);
+    return Micros(t0, Clock::now());
+}
+
+/// One step of ours, then one of the bare copy; microseconds of each.
+[[gnu::noinline]] std::pair<double, double> StepBoth(sky::PhysicsSystem& ours, b2World& bare, int vel, int pos) {
+    auto t0 = Clock::now();
+    ours.PhysicsStep(kStep);
+    auto t1 = Clock::now();
+    bare.Step(kStep, vel, pos);
+    auto t2 = Clock::now();
+    return {Micros(t0, t1), Micros(t1, t2)};
+}
 
 void BM_RescueFrame(benchmark::State& state) {
     RescueRun run;
@@ -429,16 +456,21 @@ void BM_RescueFrame(benchmark::State& state) {
     std::vector<double> samples;
     samples.reserve(kTimedFrames);
     int frame = kWarmFrames;
+    b2World& world = sky::PhysicsSystem::Find(*run.engine)->NativeWorld();
+    double awakeSum = 0, touchingSum = 0;
     for (auto _ : state) {
         // The finger and the shove are the player's doing, not the frame's: queued outside the timing.
         run.Wobble(frame);
         run.PushChain(frame);
         ++frame;
-        auto t0 = Clock::now();
-        run.engine->Frame(kFrame);
-        double us = Micros(t0, Clock::now());
+        double us = TimedFrame(*run.engine);
         samples.push_back(us);
         state.SetIterationTime(us * 1e-6);
+        // How busy the world is, averaged over the timed frames (a snapshot at the end can catch
+        // the chain between two bumps).
+        WorldCounts c = Count(world);
+        awakeSum += c.awake;
+        touchingSum += c.touching;
     }
     if (!run.StillFlying()) {
         state.SkipWithError("the helicopter stopped flying or the chain went away during the timed frames");
@@ -451,6 +483,8 @@ void BM_RescueFrame(benchmark::State& state) {
     state.counters["median_us"] = Median(samples);
     state.counters["p95_us"] = Percentile(samples, 0.95);
     state.counters["max_us"] = *std::max_element(samples.begin(), samples.end());
+    state.counters["awake_mean"] = awakeSum / static_cast<double>(samples.size());
+    state.counters["touching_mean"] = touchingSum / static_cast<double>(samples.size());
     SceneCounters(state, run);
     SetWorldCounters(state, "", Count(sky::PhysicsSystem::Find(*run.engine)->NativeWorld()));
     state.SetLabel("ex1, helicopter-line1, rope down, 20-link chain, no rendering");
@@ -496,16 +530,12 @@ void BM_PhysicsVsBox2D(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         shove(step++);
-        auto t0 = Clock::now();
-        phys->PhysicsStep(kStep);
-        auto t1 = Clock::now();
-        bare.world->Step(kStep, vel, pos);
-        auto t2 = Clock::now();
-        oursUs.push_back(Micros(t0, t1));
-        bareUs.push_back(Micros(t1, t2));
+        auto [o, b] = StepBoth(*phys, *bare.world, vel, pos);
+        oursUs.push_back(o);
+        bareUs.push_back(b);
         oursBox2d.push_back(ours.GetProfile().step * 1000.0);
         bareBox2d.push_back(bare.world->GetProfile().step * 1000.0);
-        state.SetIterationTime(Micros(t0, t1) * 1e-6);
+        state.SetIterationTime(o * 1e-6);
     }
     if (sky::Log::Count(sky::LogLevel::Error) != 0) {
         state.SkipWithError(("errors during the timed steps" + LastErrors()).c_str());
@@ -521,6 +551,11 @@ void BM_PhysicsVsBox2D(benchmark::State& state) {
     SceneCounters(state, run);
     SetWorldCounters(state, "ours_", Count(ours));
     SetWorldCounters(state, "bare_", Count(*bare.world));
+    // How far the two copies have drifted apart (the bare copy began without our contacts' cached
+    // impulses, and contact order decides the small differences that a swinging chain grows).
+    float apart = 0;
+    for (auto& [o, b] : bare.bodyMap) apart = std::max(apart, (o->GetPosition() - b->GetPosition()).Length());
+    state.counters["max_apart_m"] = apart;
     state.SetLabel("500 steps of 0.02 s, ours and bare alternating");
 }
 
