@@ -1,10 +1,11 @@
 #pragma once
 // A level for the dinosaur tests: the shared level world (every folder registered), a
 // simple dinosaur built in code (the sample skeleton, dragonAnimation, a trigger box on the default
-// layer tagged "Helper", a save point as its first child), and stand-in ropes for the helicopters
-// whose rope components are not in their templates yet. The stand-ins record what the dinosaur asks
-// of them and answer the way a rope does: the ladder is let down after a while, every winding step
-// waits its time, and after a few steps the dinosaur is told "beSaved".
+// layer tagged "Helper", a save point as its first child), and stand-in ropes. The stand-ins take
+// the place of the templates' ropes where a test needs exact timings or has to see what the
+// dinosaur asked: they record every call and answer the way a rope does (the ladder is let down
+// after a while, every winding step waits its time, after a few steps the dinosaur is told
+// "beSaved"). The whole rescue is also run with the real ropes.
 #include "../support/LevelWorld.hpp"
 
 #include "game/dinosaur/dragonHelpControl2.hpp"
@@ -166,7 +167,7 @@ protected:
     /// dinosaurs (all handed to the level controller), gives the helicopter stand-in ropes for its
     /// tool and runs the take-off.
     bool Load(const std::string& variant, const std::vector<DinoPlan>& dinos, bool takeOff = true,
-              std::function<void(gametest::LevelPlan&)> edit = {}) {
+              std::function<void(gametest::LevelPlan&)> edit = {}, bool standIns = true) {
         gametest::LevelPlan plan;
         plan.helicopter = "helicopter-" + variant;
         plan.extraObjects.push_back(ArrowCanvas());
@@ -178,7 +179,9 @@ protected:
         plan.controller["helpers"] = helpers;
         if (edit) edit(plan);
         if (!LoadLevel(plan)) return false;
-        GiveRopes();
+        ladder = nullptr;
+        rope = nullptr;
+        if (standIns) GiveRopes();
         if (takeOff) TakeOff();
         return true;
     }

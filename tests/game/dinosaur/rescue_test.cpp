@@ -223,6 +223,31 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"handbox1", kFull, 1.0, -1}),
     [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.variant); });
 
+// The same rescue with the ropes of the templates themselves: the dinosaur and the rope agree on
+// when the ladder is down and calm, and the rope's winding step tells the dinosaur it is in.
+class RealRopes : public DinoWorld, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RealRopes, TheRescueEndsWithTheDinosaurAboard) {
+    ASSERT_TRUE(Load(GetParam(), {DinoPlan{}}, true, {}, false));
+    ASSERT_TRUE(heli->hingeJointMove || heli->hingeJointMoveOne);
+    std::vector<std::string> path;
+    engine.OnAfterPhysicsStep([&] {
+        if (path.empty() || path.back() != State()) path.push_back(State());
+    });
+    FlyTo(D()->GetTransform().Position());
+    ASSERT_TRUE(RunUntilState("saved", 40)) << "stuck in " << State();
+    Frames(1);
+    EXPECT_EQ(path, kFull);
+    EXPECT_EQ(D()->Go().Parent(), heli->savePosition.Get());
+    EXPECT_EQ(level->helperCount, 1);
+    EXPECT_EQ(heli->state, helicopterState::fly);
+    Seconds(2);
+    EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, RealRopes, ::testing::Values("ladder1", "ladder3", "extract1", "line1", "line2"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // ---- the camera ------------------------------------------------------------------------------------
 
 class Camera : public DinoWorld {};
@@ -285,6 +310,10 @@ TEST_F(Edges, LadderJumpIsScheduledOnceHalfASecondAfterTheLadderIsReady) {
     ASSERT_TRUE(RunUntilState("finished", 3));
     EXPECT_EQ(jumps, 1);
     EXPECT_NEAR(jumpAt - ready, 0.5, 0.041);
+    // A second scheduled jump would hop again and land (and push the ladder) a second time.
+    Seconds(1.2);
+    EXPECT_EQ(State(), "finished");
+    EXPECT_EQ(ladder->log.forces.size(), 1u);
 }
 
 TEST_F(Edges, WaitJumpWaitsForACalmLadder) {
@@ -418,6 +447,27 @@ TEST_F(TwoDinosaurs, AfterTheFirstIsSavedTheNextOneIsShownAndCanBeRescued) {
     EXPECT_TRUE(RunUntilState("saved", 15, "Second"));
     EXPECT_EQ(level->helperCount, 2);
     EXPECT_TRUE(heli->isHelp); // none left
+}
+
+TEST_F(TwoDinosaurs, WithoutATipArrowTheHelicopterStaysHelpingAfterARescue) {
+    ASSERT_TRUE(LoadTwo("absorb1", Vec3(-25, -2, 0)));
+    heli->arrowMove.Reset();
+    ASSERT_TRUE(StartRescue());
+    ASSERT_TRUE(RunUntilState("saved", 15));
+    EXPECT_TRUE(heli->isHelp);
+}
+
+TEST_F(Edges, WithoutALateCameraTheMainCameraKeepsShowingEveryLayer) {
+    ASSERT_TRUE(Load("absorb1", {DinoPlan{}}));
+    auto* cam = level->mainCamera->GetComponent<sky::Camera>();
+    cam->cullingMask = 0x00FFu;
+    engine.Destroy(level->lateCamera.Get());
+    Frames(1);
+    ASSERT_FALSE(level->lateCamera);
+    ASSERT_TRUE(StartRescue());
+    EXPECT_EQ(cam->cullingMask, 0xFFFFFFFFu);
+    ASSERT_TRUE(RunUntilState("saved", 15));
+    EXPECT_EQ(cam->cullingMask, 0xFFFFFFFFu);
 }
 
 // ---- failures --------------------------------------------------------------------------------------
