@@ -67,11 +67,13 @@ TEST_F(Ex1, FlyToTheEdgesWithTheCameraFollowing) {
     TakeOff();
     ASSERT_EQ(heli->state, helicopterState::fly);
 
-    // Hold the finger ahead of the helicopter, to the right, for the length of the level.
-    Press(HeliPos() + Vec3(8, 0, 0));
+    // Hold the finger ahead of the helicopter, to the right, for the length of the level, high
+    // enough to pass over the waiting dinosaurs without stopping for them.
+    const float high = 10;
+    Press(Vec3(HeliPos().x + 8, high, 0));
     float lead = 0;
     for (int i = 0; i < 60 * 16; ++i) {
-        Drag(HeliPos() + Vec3(8, 0, 0));
+        Drag(Vec3(HeliPos().x + 8, high, 0));
         Frames(1);
         Vec3 cam = CamPos();
         if (HeliPos().x < 80) lead = std::max(lead, cam.x - HeliPos().x);
@@ -89,7 +91,7 @@ TEST_F(Ex1, FlyToTheEdgesWithTheCameraFollowing) {
 
     // Back over the open sea between the stacks, then down: held at the bottom of the flight area.
     for (int i = 0; i < 60 * 10 && HeliPos().x > 50; ++i) {
-        Drag(HeliPos() + Vec3(-8, 0, 0));
+        Drag(Vec3(HeliPos().x - 8, high, 0));
         Frames(1);
     }
     for (int i = 0; i < 60 * 4; ++i) {
@@ -97,7 +99,7 @@ TEST_F(Ex1, FlyToTheEdgesWithTheCameraFollowing) {
         Frames(1);
         ASSERT_GE(HeliPos().y, -1.5f - 1e-3f);
     }
-    EXPECT_NEAR(HeliPos().y, -1.5f, 0.05f);
+    EXPECT_NEAR(HeliPos().y, -1.5f, 0.05f) << "at x " << HeliPos().x << ", state " << static_cast<int>(heli->state);
     Release();
     Seconds(3);
     EXPECT_EQ(heli->state, helicopterState::fly);
