@@ -1,6 +1,7 @@
 // The island "ex1" as shipped: every helicopter parks on the helipad and the level loads cleanly;
 // a flight from the helipad to the far edge of the flight area and down to the sea stays inside it,
-// with the camera following, looking ahead and keeping its view inside the level's limits.
+// with the camera following, looking ahead and keeping its view inside the level's limits; and
+// every helicopter rescues every dinosaur of the island, as a child following the tip arrow would.
 #include "game/player/MainCameraZuv.hpp"
 
 #include "engine/core/log.hpp"
@@ -8,6 +9,8 @@
 #include "game/audio/MgrAudio.hpp"
 
 #include "player_world.hpp"
+
+#include "game/player/IDragonHelper.hpp"
 
 #include <cmath>
 
@@ -107,3 +110,65 @@ TEST_F(Ex1, FlyToTheEdgesWithTheCameraFollowing) {
 }
 
 } // namespace
+
+// The whole island with one helicopter, played as a child plays it: follow the tip arrow's
+// dinosaur (the nearest one waiting), fly over to it high above the rocks, come down and hold the
+// finger on it until the rescue takes the helicopter over, let go, and wait for the dinosaur to
+// be aboard. Every dinosaur of the level is rescued, one after the other, and the level is done.
+class Ex1Whole : public Ex1, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(Ex1Whole, EveryDinosaurIsRescuedByOneHelicopter) {
+    const std::string name = std::string("helicopter-") + GetParam();
+    ASSERT_TRUE(LoadEx1(name));
+    TakeOff();
+    const auto& helpers = level->helpers;
+    ASSERT_GE(helpers.size(), 8u);
+    const auto rescued = [&] { return level->helperCount; };
+    for (std::size_t n = 0; n < helpers.size(); ++n) {
+        sky::GameObject* dino = level->getShortTarget();
+        ASSERT_NE(dino, nullptr) << n << " rescued, yet none is waiting";
+        SCOPED_TRACE(dino->Name());
+        auto* rescue = IDragonHelper::Of(dino);
+        ASSERT_NE(rescue, nullptr);
+        const int before = rescued();
+        // Fly there high up, then down onto the dinosaur, the finger kept on what the child aims
+        // at as the camera moves; the rescue takes the finger's steering away when it starts.
+        bool pressed = false;
+        double waited = 0;
+        while (rescue->getCurrentFSMName() == "idle" && waited < 60) {
+            Vec3 at = dino->GetTransform().Position();
+            Vec3 aim = std::fabs(HeliPos().x - at.x) > 3 ? Vec3(at.x, std::max(at.y + 5, 7.0f), 0) : at;
+            if (!pressed) {
+                Press(aim);
+                pressed = true;
+            } else {
+                Drag(aim);
+            }
+            Frames(1);
+            waited += kFrame;
+        }
+        ASSERT_NE(rescue->getCurrentFSMName(), "idle") << "never reached after " << waited << " s";
+        Release();
+        ASSERT_TRUE([&] {
+            for (int i = 0; i < 60 * 30; ++i) {
+                if (rescued() > before) return true;
+                Frames(1);
+            }
+            return false;
+        }()) << "stuck in \"" << rescue->GetRescueState() << "\"";
+        EXPECT_EQ(rescue->GetRescueState(), "saved");
+        EXPECT_FALSE(dino->ActiveInHierarchy());
+        // Given back to the child.
+        Seconds(1.5);
+        EXPECT_EQ(heli->state, helicopterState::fly);
+    }
+    EXPECT_EQ(rescued(), static_cast<int>(helpers.size()));
+    EXPECT_EQ(level->getShortTarget(), nullptr);
+    EXPECT_TRUE(heli->isHelp) << "nothing is left to rescue: no rescue starts again";
+    for (auto& l : sky::Log::Last(200))
+        if (l.level == sky::LogLevel::Error) ADD_FAILURE() << l.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllHelicopters, Ex1Whole,
+                         ::testing::Values("ladder1", "absorb1", "extract1", "ladder2", "ladder3", "line1", "hand1",
+                                           "line2", "extract2", "handbox1", "ladder4", "line3"));
