@@ -4,6 +4,7 @@
 #include "engine/input/gesture_recognizer.hpp"
 #include "engine/physics/physics2d.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/audio/MgrAudio.hpp"
 #include "game/content/FadeScene.hpp"
 #include "game/content/MgrPrefab.hpp"
@@ -80,6 +81,7 @@ void GameController::Awake() {
         }
     }
     SetUpTouchInput();
+    SetUpWorldClicks();
     activeSelfHelper.clear();
 }
 
@@ -99,6 +101,26 @@ void GameController::ChooseEndEntries() {
     if (v < 0) return;
     realendTargetPosition = endTargetPosition[v];
     realendPosition = endPosition[v];
+}
+
+void GameController::SetUpWorldClicks() {
+    // Click and press listeners on level objects (a dinosaur squeaks when clicked) hear about a
+    // touch that lands on no widget: the object is the one whose collider lies under the finger on
+    // the play plane, as the main camera shows it.
+    auto* ui = sky::UISystem::Find(GetEngine());
+    if (!ui) return;
+    sky::Ref<GameController> self = this;
+    ui->SetWorldPicker([self](sky::Vec2 inputPixels) -> sky::GameObject* {
+        if (!self || !self->mainCamera) return nullptr;
+        auto* cam = self->mainCamera->GetComponent<sky::Camera>();
+        if (!cam) return nullptr;
+        sky::Vec2 screen = cam->ScreenPointFromInput(inputPixels);
+        float depth = cam->WorldToScreenPoint(sky::Vec3(0, 0, 0)).z;
+        sky::Vec3 world = cam->ScreenToWorldPoint(sky::Vec3(screen.x, screen.y, depth));
+        sky::Collider2D* hit = sky::Physics2D::OverlapPoint(sky::Vec2(world.x, world.y));
+        return hit ? &hit->Go() : nullptr;
+    });
+    worldPicker_ = true;
 }
 
 void GameController::SetUpTouchInput() {
@@ -170,6 +192,8 @@ void GameController::Start() {
 }
 
 void GameController::OnDestroy() {
+    if (worldPicker_)
+        if (auto* ui = sky::UISystem::Find(GetEngine())) ui->SetWorldPicker(nullptr);
     if (_instance.Get() == this) _instance.Reset();
 }
 

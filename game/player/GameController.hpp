@@ -113,4 +113,6 @@ private:
     void ChooseEndEntries();
     void OnHelicopterCreated(sky::GameObject* go);
     void SetUpTouchInput();
+    void SetUpWorldClicks();
+    bool worldPicker_ = false;
 };

@@ -172,3 +172,26 @@ TEST_P(Ex1Whole, EveryDinosaurIsRescuedByOneHelicopter) {
 INSTANTIATE_TEST_SUITE_P(AllHelicopters, Ex1Whole,
                          ::testing::Values("ladder1", "absorb1", "extract1", "ladder2", "ladder3", "line1", "hand1",
                                            "line2", "extract2", "handbox1", "ladder4", "line3"));
+
+// Touches that land on no widget reach the click listeners of level objects: a waiting dinosaur
+// that is clicked squeaks ("press"), and the tap sends the helicopter over to it.
+TEST_F(Ex1, ClickingAWaitingDinosaurReachesIt) {
+    ASSERT_TRUE(LoadEx1("helicopter-ladder1"));
+    TakeOff();
+    sky::GameObject* dino = engine.Find("fujielong1");
+    ASSERT_NE(dino, nullptr);
+    ASSERT_FALSE(App::MgrAudio()->IsPlaying("press"));
+    // Its body, a little above the feet.
+    Press(dino->GetTransform().Position() + Vec3(0.2f, 1, 0));
+    Frames(2);
+    Release();
+    Frames(2);
+    EXPECT_TRUE(App::MgrAudio()->IsPlaying("press"));
+    EXPECT_EQ(heli->state, helicopterState::control) << "the tap sends the helicopter to the dinosaur";
+    bool started = false;
+    for (int i = 0; i < 60 * 10 && !started; ++i) {
+        Frames(1);
+        started = IDragonHelper::Of(dino)->getCurrentFSMName() != "idle";
+    }
+    EXPECT_TRUE(started);
+}
