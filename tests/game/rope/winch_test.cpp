@@ -5,6 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/physics/collider2d.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 using namespace rope_test;
 using sky::Vec3;
@@ -32,8 +33,14 @@ TEST_F(Winch, EveryLadderAndRopeIsStowedBehindTheHullAtStart) {
             ASSERT_NE(rb, nullptr);
             EXPECT_TRUE(PhysicsOff(rb)) << rb->Go().Name();
             EXPECT_NEAR(rb->GetTransform().LocalPosition().y, hide, 1e-5f) << rb->Go().Name();
-            Vec3 w = rb->GetTransform().Position();
-            EXPECT_TRUE(w.x > lo.x && w.x < hi.x && w.y > lo.y && w.y < hi.y) << rb->Go().Name() << " shows outside the hull";
+            // The link's whole picture, not just its centre, stays inside the hull's outline.
+            for (auto* sprite : rb->Go().GetComponentsInChildren<sky::SpriteRenderer>()) {
+                if (sprite->Go().Name() == "hook") continue; // the winch hook may hang under the belly
+                Vec3 a, b;
+                sprite->WorldBounds(a, b);
+                EXPECT_TRUE(a.x > lo.x && b.x < hi.x && a.y > lo.y && b.y < hi.y)
+                    << rb->Go().Name() << " shows outside the hull: " << a.y << ".." << b.y << " in " << lo.y << ".." << hi.y;
+            }
         }
         // Flying a while changes nothing: the stack rides along.
         Frames(30);
