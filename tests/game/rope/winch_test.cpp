@@ -32,6 +32,10 @@ TEST_F(Winch, EveryLadderAndRopeIsStowedBehindTheHullAtStart) {
         for (auto* rb : links) {
             ASSERT_NE(rb, nullptr);
             EXPECT_TRUE(PhysicsOff(rb)) << rb->Go().Name();
+            // On the rope layer, which the project keeps apart from the helicopter and other links.
+            EXPECT_EQ(rb->Go().Layer(), 9) << rb->Go().Name();
+            EXPECT_TRUE(physics->GetIgnoreLayerCollision(heli->Go().Layer(), rb->Go().Layer()));
+            EXPECT_TRUE(physics->GetIgnoreLayerCollision(rb->Go().Layer(), rb->Go().Layer()));
             EXPECT_NEAR(rb->GetTransform().LocalPosition().y, hide, 1e-5f) << rb->Go().Name();
             // The link's whole picture, not just its centre, stays inside the hull's outline.
             for (auto* sprite : rb->Go().GetComponentsInChildren<sky::SpriteRenderer>()) {
