@@ -37,9 +37,9 @@ struct ToolCase {
     /// The states a physics step ends in, in order (a state left within the step it was entered in
     /// is not among them).
     std::vector<std::string> path;
-    /// Seconds from "jump" (or, for the hand, "waitJump") to "finished", and from "finished" to
-    /// "saved"; negative: not checked exactly.
-    double jumpToFinished, finishedToSaved;
+    /// Seconds from "waitJump" to "jump", from "jump" (or, for the hand, "waitJump") to "finished",
+    /// and from "finished" to "saved"; negative: not checked exactly.
+    double waitToJump, jumpToFinished, finishedToSaved;
 };
 
 std::ostream& operator<<(std::ostream& o, const ToolCase& c) { return o << c.variant; }
@@ -195,6 +195,7 @@ TEST_P(Rescue, FromIdleToSavedWithTheToolOfTheHelicopter) {
     EXPECT_EQ(rec.Path(), c.path);
     for (auto& s : c.path) EXPECT_TRUE(checked[s]) << s;
 
+    if (c.waitToJump >= 0) EXPECT_NEAR(rec.At("jump") - rec.At("waitJump"), c.waitToJump, 0.041);
     double jumpStart = rec.At("jump") >= 0 ? rec.At("jump") : rec.At("waitJump");
     if (c.jumpToFinished >= 0) EXPECT_NEAR(rec.At("finished") - jumpStart, c.jumpToFinished, 0.041);
     if (c.finishedToSaved >= 0) EXPECT_NEAR(rec.At("saved") - rec.At("finished"), c.finishedToSaved, 0.06);
@@ -209,18 +210,21 @@ TEST_P(Rescue, FromIdleToSavedWithTheToolOfTheHelicopter) {
 INSTANTIATE_TEST_SUITE_P(
     EveryTool, Rescue,
     ::testing::Values(
-        // The hop onto the ladder lasts jumpSpeed (1 s); five winding steps, the first 1.5 s on.
-        ToolCase{"ladder1", kFull, 1.0, 1.5 + 4 * 0.02},
-        // The beam: 1 s to "finished", the 2.5 s float and 1 s more to "saved".
-        ToolCase{"absorb1", kFull, 1.0, 3.5},
-        // 0.1 s, then a 0.6 s hop; the stand-in extractor's pull takes its wait and 1 s.
-        ToolCase{"extract1", kFull, 0.7, 1.5},
+        // The stand-in ladder is down 0.4 s after "waitJump", the jump 0.5 s later; the hop lasts
+        // jumpSpeed (1 s); five winding steps, the first 1.5 s on.
+        ToolCase{"ladder1", kFull, 0.4 + 0.5 + 0.02, 1.0, 1.5 + 4 * 0.02},
+        // The beam: "jump" one step after "waitJump", 1 s to "finished", the 2.5 s float and 1 s
+        // more to "saved".
+        ToolCase{"absorb1", kFull, 0.02, 1.0, 3.5},
+        // The extractor needs no letting down: 0.2 s; 0.1 s, then a 0.6 s hop; the stand-in
+        // extractor's pull takes its wait and 1 s.
+        ToolCase{"extract1", kFull, 0.2 + 0.02, 0.7, 1.5},
         // The 0.7 s hop onto the single rope.
-        ToolCase{"line1", kFull, 0.7, 1.5 + 4 * 0.02},
+        ToolCase{"line1", kFull, 0.4 + 0.5 + 0.02, 0.7, 1.5 + 4 * 0.02},
         // The hand holds the dinosaur in the step the arms reach their angles.
-        ToolCase{"hand1", {"idle", "help", "waitJump", "finished", "saved"}, -1, -1},
+        ToolCase{"hand1", {"idle", "help", "waitJump", "finished", "saved"}, -1, -1, -1},
         // The 1 s walk into the box.
-        ToolCase{"handbox1", kFull, 1.0, -1}),
+        ToolCase{"handbox1", kFull, -1, 1.0, -1}),
     [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.variant); });
 
 // The same rescue with the ropes of the templates themselves: the dinosaur and the rope agree on
