@@ -359,6 +359,41 @@ TEST_F(Controller, AReferenceToSomethingOfTheWrongKindIsRefusedNamingIt) {
     EXPECT_EQ(CountLogContaining(sky::LogLevel::Error, "object \"Plant\" has no component that is a IBearShooter"), 1);
 }
 
+// The thank-you animation: hidden until the tool reaches the dinosaur, then shown at its authored
+// spot, drawn in front of the helicopter.
+TEST_F(Controller, TheThankYouShowsWhenTheToolReachesTheDinosaur) {
+    struct Case {
+        const char* variant;
+        const char* shownIn;
+        bool placed; // the ladder and the other single ropes show it where it was authored
+    };
+    for (Case c : {Case{"hand1", "waitJump", true}, Case{"absorb1", "jump", true}, Case{"line2", "finished", true},
+                   Case{"ladder1", "finished", false}}) {
+        SCOPED_TRACE(c.variant);
+        DinoPlan p;
+        p.controller["mThanks"] = {{"ref", "Rex/Thanks"}};
+        p.controller["mThanklocalPosition"] = Json::array({{0.5, 2.4, 0}});
+        p.children.push_back({{"name", "Thanks"},
+                              {"active", false},
+                              {"components", Json::array({{{"type", "SkeletonAnimation"},
+                                                           {"skeletonDataAsset", "Animations/sample/waver"},
+                                                           {"animationName", "wave"},
+                                                           {"loop", true}}})}});
+        ASSERT_TRUE(Load(c.variant, {p}));
+        sky::GameObject* thanks = D()->mThanks.Get();
+        ASSERT_NE(thanks, nullptr);
+        ASSERT_TRUE(StartRescue());
+        EXPECT_EQ(thanks->GetComponent<sky::SkeletonAnimation>()->sortingOrder, heli->sortingDragon);
+        EXPECT_FALSE(thanks->ActiveSelf());
+        ASSERT_TRUE(RunUntilState(c.shownIn, 15));
+        if (std::string(c.variant) == "absorb1") Seconds(0.35); // the beam's first 0.3 s
+        EXPECT_TRUE(thanks->ActiveSelf());
+        EXPECT_EQ(thanks->GetTransform().LocalPosition(), c.placed ? Vec3(0.5f, 2.4f, 0) : Vec3(0));
+        if (std::string(c.variant) == "absorb1")
+            EXPECT_FLOAT_EQ(thanks->GetComponent<sky::SkeletonAnimation>()->timeScale, 1.2f);
+    }
+}
+
 TEST_F(Controller, ThePilotSmilesOnceTheDinosaurIsCloseAboard) {
     ASSERT_TRUE(Load("line1", {DinoPlan{}}));
     rope->log.stepsToSave = 1000; // the stand-in never winds the dinosaur in
