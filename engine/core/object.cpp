@@ -24,6 +24,7 @@ bool Transform::Refuse(const char* what, bool finite) const {
 
 void Transform::Changed() {
     worldDirty_ = true;
+    rotationDirty_ = true;
     ++revision_;
     owner_->MarkChildrenChanged();
 }
@@ -58,15 +59,31 @@ const Mat4& Transform::LocalToWorld() const {
         GameObject* p = owner_->Parent();
         world_ = p ? p->GetTransform().LocalToWorld() * local : local;
         worldDirty_ = false;
+        inverseDirty_ = true;
     }
     return world_;
+}
+
+const Mat4& Transform::WorldToLocal() const {
+    const Mat4& world = LocalToWorld();
+    if (inverseDirty_) {
+        inverse_ = glm::inverse(world);
+        inverseDirty_ = false;
+    }
+    return inverse_;
 }
 
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat Transform::Rotation() const {
-    GameObject* p = owner_->Parent();
-    return p ? p->GetTransform().Rotation() * localRotation_ : localRotation_;
+    // Kept like the world matrix: the physics asks every moving body under a parent for it (and its
+    // parent's) every step.
+    if (rotationDirty_) {
+        GameObject* p = owner_->Parent();
+        worldRotation_ = p ? p->GetTransform().Rotation() * localRotation_ : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 Vec3 Transform::LossyScale() const {

@@ -107,7 +107,9 @@ public:
     void SetPositionAndRotation(const Vec3& p, const Quat& q);
 
     const Mat4& LocalToWorld() const;
-    Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    /// The inverse of LocalToWorld, kept until the transform (or a parent's) changes: every body the
+    /// physics writes back under a parent asks for its parent's, every step.
+    const Mat4& WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;
     Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
@@ -136,6 +138,10 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
+    mutable Mat4 inverse_{1.0f};
+    mutable bool inverseDirty_ = true;
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable bool rotationDirty_ = true;
     std::uint64_t revision_ = 0;
 };
 

@@ -14,16 +14,13 @@ namespace {
 
 // A rope of hinged links under a helicopter that is yanked about needs more solver passes per step
 // than Box2D's defaults (8 velocity, 3 position): with them a hard knock stretches a ladder's top
-// links by up to half a link for a step. The project settings are asked to carry these; until they
-// do, the world of this test is given them here.
-constexpr int kVelocityPasses = 30, kPositionPasses = 10;
-
+// links by up to half a link for a step. The project's settings carry 30 and 10; this test runs on
+// them, as the game does.
 class Robustness : public RopeWorld {
 protected:
     Robustness() {
-        auto& settings = const_cast<sky::PhysicsSettings&>(physics->Settings());
-        settings.velocityIterations = std::max(settings.velocityIterations, kVelocityPasses);
-        settings.positionIterations = std::max(settings.positionIterations, kPositionPasses);
+        EXPECT_GE(physics->Settings().velocityIterations, 30);
+        EXPECT_GE(physics->Settings().positionIterations, 10);
     }
 };
 
