@@ -1,6 +1,7 @@
 #include "game/player/FingerHelper.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -38,7 +39,15 @@ bool FingerHelper::getFinger() const {
     if (!FingerSwitch) return false;
     sky::Vec2 p{0, 0};
     if (!FirstTouch(p)) return false;
-    return !sky::UI::IsPointerOverUI(p);
+    // Asked by the steering, the tilt and both cameras in every physics step: the walk of the UI
+    // tree is done once per frame and finger position.
+    const std::uint64_t frame = sky::Time::FrameCount();
+    if (frame != overUiFrame_ || p != overUiAt_) {
+        overUiFrame_ = frame;
+        overUiAt_ = p;
+        overUi_ = sky::UI::IsPointerOverUI(p);
+    }
+    return !overUi_;
 }
 
 sky::Vec2 FingerHelper::getFingerPosition() const {

@@ -80,5 +80,8 @@ private:
 private:
     /// The last gesture's position on the play area, y-up screen pixels.
     sky::Vec2 lastTouch_{0, 0};
+    mutable std::uint64_t overUiFrame_ = ~std::uint64_t(0);
+    mutable sky::Vec2 overUiAt_{0, 0};
+    mutable bool overUi_ = false;
     void Remember(const sky::Gesture& g);
 };
