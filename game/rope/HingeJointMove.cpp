@@ -370,15 +370,24 @@ sky::Routine HingeJointMove::HingeJoint2DAllMove(sky::Ref<sky::Component> contro
     sky::Ref<HingeJointMove> self(this);
     co_await sky::WaitSeconds{waitTime};
     if (!self || !HelicopterAlive() || !ladderAll || !IDragonHelper::Of(control2)) co_return;
-    // The helicopter holds still in the air while the assembly works.
-    if (auto* body = GetComponent<Rigidbody2D>()) body->SetBodyType(sky::RigidbodyType2D::Kinematic);
+    // The helicopter holds still in the air while the assembly works. It gets its own body type back
+    // once the assembly is home again: left kinematic, it would fly through every hill from then on.
+    if (auto* body = GetComponent<Rigidbody2D>()) {
+        if (!heldStill_) bodyTypeBeforeExtract_ = body->BodyType();
+        heldStill_ = true;
+        body->SetBodyType(sky::RigidbodyType2D::Kinematic);
+    }
     Vec3 start = ladderAll->GetTransform().LocalPosition();
     Vec3 target(start.x, HingeExtractHeight, start.z);
     MultPlay("reverse");
     // The rise moves in physics steps only, so its speed is the same whatever the frame rate.
     co_await sky::WaitFixedStep{};
     while (true) {
-        if (!self || !HelicopterAlive() || !ladderAll || !IDragonHelper::Of(control2)) co_return;
+        if (!self) co_return;
+        if (!HelicopterAlive() || !ladderAll || !IDragonHelper::Of(control2)) {
+            ReleaseHelicopterBody(); // the dinosaur went: nothing more to hold still for
+            co_return;
+        }
         sky::Transform& all = ladderAll->GetTransform();
         all.SetLocalPosition(zuvTool::TargetMove(all.LocalPosition(), target, 2 * links::Step()));
         HoldAuthoredShape();
@@ -394,19 +403,31 @@ sky::Routine HingeJointMove::dragonMove2D(sky::Ref<sky::Component> control2) {
     sky::Ref<HingeJointMove> self(this);
     co_await sky::WaitSeconds{sky::Random::Range(0.1f, 0.2f)};
     IDragonHelper* dino = IDragonHelper::Of(control2);
-    if (!self || !dino) co_return;
+    if (!self) co_return;
+    if (!dino) {
+        ReleaseHelicopterBody();
+        co_return;
+    }
     sky::Transform& t = control2->GetTransform();
     if (links::FacesBack(t)) t.SetLocalRotation(sky::Quat(1, 0, 0, 0));
     std::string jump = dino->GetJumpAnimation();
     if (!jump.empty())
         if (auto* skeleton = SkeletonOf(control2->Go())) skeleton->SetAnimation(0, jump, false);
     co_await sky::WaitSeconds{0.4f};
-    if (!self || !IDragonHelper::Of(control2)) co_return;
+    if (!self) co_return;
+    if (!IDragonHelper::Of(control2)) {
+        ReleaseHelicopterBody();
+        co_return;
+    }
     Play(jumpAudioList);
     co_await sky::WaitFixedStep{};
     while (true) {
         dino = IDragonHelper::Of(control2);
-        if (!self || !dino) co_return;
+        if (!self) co_return;
+        if (!dino) {
+            ReleaseHelicopterBody();
+            co_return;
+        }
         sky::Transform& d = control2->GetTransform();
         d.SetLocalPosition(links::LerpXY(d.LocalPosition(), repairDragon.x, repairDragon.y, 2 * links::Step()));
         if (links::DistanceXY(d.LocalPosition(), repairDragon) < 0.5f) {
@@ -418,17 +439,28 @@ sky::Routine HingeJointMove::dragonMove2D(sky::Ref<sky::Component> control2) {
     }
 }
 
+void HingeJointMove::ReleaseHelicopterBody() {
+    if (!heldStill_) return;
+    heldStill_ = false;
+    if (auto* body = GetComponent<Rigidbody2D>()) body->SetBodyType(bodyTypeBeforeExtract_);
+}
+
 sky::Routine HingeJointMove::HingeJoint2DAllResotre(sky::Ref<sky::Component> control2) {
     sky::Ref<HingeJointMove> self(this);
     MultPlay("reverse");
     while (true) {
         IDragonHelper* dino = IDragonHelper::Of(control2);
-        if (!self || !HelicopterAlive() || !ladderAll || !dino) co_return;
+        if (!self) co_return;
+        if (!HelicopterAlive() || !ladderAll || !dino) {
+            ReleaseHelicopterBody();
+            co_return;
+        }
         sky::Transform& all = ladderAll->GetTransform();
         Vec3 p = all.LocalPosition();
         all.SetLocalPosition(zuvTool::TargetMove(p, Vec3(p.x, initialYAll, p.z), 2 * links::Step()));
         HoldAuthoredShape();
         if (std::fabs(all.LocalPosition().y - initialYAll) < 0.01f) {
+            ReleaseHelicopterBody();
             dino->GetEvents().Trigger("beSaved");
             co_return;
         }

@@ -98,6 +98,10 @@ private:
 
     /// Every link back at its authored local x-y.
     void HoldAuthoredShape();
+    /// Gives the helicopter the body type it had before the extractor held it still.
+    void ReleaseHelicopterBody();
+    bool heldStill_ = false;
+    sky::RigidbodyType2D bodyTypeBeforeExtract_ = sky::RigidbodyType2D::Dynamic;
     /// The helicopter is still there (this component lives on it).
     bool HelicopterAlive() const;
 };

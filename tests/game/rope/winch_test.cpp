@@ -271,9 +271,10 @@ TEST_F(Winch, ExtractorRisesLetsTheDinosaurHopInAndComesBack) {
         double start = Now(), riseStart = -1, riseEnd = -1, hop = -1, hopSound = -1, back = -1;
         float lastY = all.LocalPosition().y, fastest = 0;
         int jumps = PlayedAny(ladder->jumpAudioList), reverses = Played("reverse");
-        bool shapeKept = true;
+        bool shapeKept = true, heldStill = false;
         afterStep = [&] {
             double t = sky::Time::GameTime();
+            if (riseStart > 0 && back < 0 && dino->savedCount == 0) heldStill = heldStill || heli->m_rigid->IsKinematic();
             float y = all.LocalPosition().y;
             if (riseStart < 0 && y > lastY + 1e-4f) riseStart = t;
             if (riseEnd < 0 && std::fabs(y - top) < 0.01f) riseEnd = t;
@@ -291,7 +292,8 @@ TEST_F(Winch, ExtractorRisesLetsTheDinosaurHopInAndComesBack) {
         back = dino->savedAt;
         afterStep = nullptr;
 
-        EXPECT_TRUE(heli->m_rigid->IsKinematic());
+        EXPECT_TRUE(heldStill) << "held still in the air while the assembly works";
+        EXPECT_FALSE(heli->m_rigid->IsKinematic()) << "its own body back once the assembly is home";
         EXPECT_NEAR(riseStart - start, 0.5, 0.04);
         EXPECT_NEAR(fastest, 2.0f, 0.01f);
         EXPECT_NEAR(riseEnd - riseStart, (top - rest) / 2.0, 0.05);
