@@ -25,6 +25,8 @@
 #include "game/player/helicopterMove.hpp"
 #include "game/setup/setup.hpp"
 
+#include "bench_game.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,18 +40,7 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kFrames = 60 * 60;
 constexpr double kBudgetMs = 1000.0 / 60;
 
-void RegisterOnce() {
-    static bool done = [] {
-        skylift::RegisterAllComponents();
-        sky::Resources::Instance().SetRoot(SKYLIFT_BENCH_ASSETS);
-#ifdef SKYLIFT_GENERATED_AUDIO_DIR
-        sky::Resources::Instance().AddOverlay("Audios", SKYLIFT_GENERATED_AUDIO_DIR);
-#endif
-        sky::Log::SetEcho(false);
-        return true;
-    }();
-    (void)done;
-}
+using bench_game::RegisterOnce;
 
 void Push(sky::Engine& e, sky::InputEvent::Type type, double t, float x, float y) {
     sky::InputEvent ev;
@@ -89,7 +80,6 @@ void FlyEx1(benchmark::State& state, bool render) {
         // Set up a fresh run (not timed).
         sky::Random::InitState(1);
         auto platform = std::make_unique<sky::Platform>();
-        auto engine = std::make_unique<sky::Engine>();
         if (render) {
             sky::PlatformOptions po;
             po.headless = true;
@@ -99,13 +89,9 @@ void FlyEx1(benchmark::State& state, bool render) {
                 return;
             }
         }
-        engine->Input().SetScreenSize({1280, 720});
-        skylift::SetupDef def;
-        def.dataFolder = SKYLIFT_BENCH_SCRATCH;
-        def.platform = render ? platform.get() : nullptr;
-        def.offline = true;
         std::string setupError;
-        if (!skylift::InstallSystems(*engine, def, setupError)) {
+        auto engine = bench_game::NewEngine(render ? platform.get() : nullptr, setupError);
+        if (!engine) {
             state.SkipWithError(setupError.c_str());
             return;
         }

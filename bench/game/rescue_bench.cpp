@@ -28,6 +28,8 @@
 #include "game/player/helicopterMove.hpp"
 #include "game/setup/setup.hpp"
 
+#include "bench_game.hpp"
+
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -59,18 +61,7 @@ const sky::Vec3 kHover(27.5f, 6, 0);
 // helicopter's wobble takes it into the links.
 const sky::Vec2 kChainTop(kHover.x + 2.2f, kHover.y + 7.5f);
 
-void RegisterOnce() {
-    static bool done = [] {
-        skylift::RegisterAllComponents();
-        sky::Resources::Instance().SetRoot(SKYLIFT_BENCH_ASSETS);
-#ifdef SKYLIFT_GENERATED_AUDIO_DIR
-        sky::Resources::Instance().AddOverlay("Audios", SKYLIFT_GENERATED_AUDIO_DIR);
-#endif
-        sky::Log::SetEcho(false);
-        return true;
-    }();
-    (void)done;
-}
+using bench_game::RegisterOnce;
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -184,14 +175,9 @@ struct RescueRun {
         RegisterOnce();
         sky::Log::Reset();
         sky::Random::InitState(1);
-        engine = std::make_unique<sky::Engine>();
-        engine->Input().SetScreenSize({1280, 720});
-        skylift::SetupDef def;
-        def.dataFolder = SKYLIFT_BENCH_SCRATCH;
-        def.platform = nullptr; // no renderer: the game's own work only
-        def.offline = true;
         std::string setupError;
-        if (!skylift::InstallSystems(*engine, def, setupError)) return Fail("setup: " + setupError);
+        engine = bench_game::NewEngine(nullptr, setupError); // no renderer: the game's own work only
+        if (!engine) return Fail("setup: " + setupError);
         if (auto* data = App::MgrData()) data->chooseHelicopter = "helicopter-line1";
         else return Fail("no MgrData after setup");
         if (!engine->LoadSceneNow("ex1")) return Fail("ex1 did not load");
