@@ -328,10 +328,14 @@ void UISystem::HandleEvent(const InputEvent& e) {
     GameObject* target = fp.target.Get();
     if (!target) return;
     PressTarget(target, false);
-    if (!fp.target || !target->ActiveInHierarchy()) return;
+    if (fp.noClick || !fp.target || !target->ActiveInHierarchy()) return;
     if (Pick(e.position, true) != target) return;
     UIListener* l = target->GetComponent<UIListener>();
     if (l && l->IsActiveAndEnabled()) l->Click();
+}
+
+void UISystem::CancelClick(int finger) {
+    if (auto it = presses_.find(finger); it != presses_.end()) it->second.noClick = true;
 }
 
 // ---- drawing ------------------------------------------------------------------------------------

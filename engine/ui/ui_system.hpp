@@ -48,6 +48,9 @@ public:
     /// Lets press and click listeners work on world objects too: asked for the object under a screen
     /// point when no UI widget is there (the game answers with a camera ray and a physics query).
     void SetWorldPicker(std::function<GameObject*(Vec2 screenPosition)> picker) { worldPicker_ = std::move(picker); }
+    /// The press of `finger` no longer counts as a click when it is lifted (something dragged with
+    /// it); its press listeners still hear the release. Nothing when that finger presses nothing.
+    void CancelClick(int finger);
 
     // Layout and drawing -----------------------------------------------------------------------
     /// Moves anchored objects to their points on the screen. Runs before input and before drawing.
@@ -81,6 +84,7 @@ private:
         Vec2 start{0, 0};
         Vec2 last{0, 0};
         bool scrolling = false;
+        bool noClick = false;
     };
     template <class Fn> void Walk(Fn&& fn) const;
     void HandleEvent(const InputEvent& e);

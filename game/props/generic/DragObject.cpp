@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/ui/ui_listener.hpp"
+#include "engine/ui/ui_system.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +95,12 @@ void DragObject::DragTo(sky::Vec2 inputPixels) {
     sky::Vec3 hit;
     if (!Cast(DragCamera(), inputPixels, m_Plane, hit)) return;
     sky::Vec3 step(0);
-    if (m_Started) step = hit - m_LastPos;
+    if (m_Started) {
+        step = hit - m_LastPos;
+        // It has moved: lifting this finger is the end of a drag, not a click.
+        if (step != sky::Vec3(0))
+            if (auto* ui = sky::UISystem::Find(GetEngine())) ui->CancelClick(m_TouchID);
+    }
     m_Started = true;
     m_LastPos = hit;
     // The scale applies along the object's own axes (a backdrop that pans only sideways: (1, 0)).

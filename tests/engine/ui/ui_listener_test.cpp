@@ -149,6 +149,21 @@ TEST_F(UiListeners, AListenerMayDestroyItsOwnObject) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"press"}));
 }
 
+// A finger that dragged something is no click when lifted; its press listeners still hear it go.
+TEST_F(UiListeners, ACancelledClickIsOnlyAPressAndARelease) {
+    Button("button", {0, 0});
+    Down({0, 0});
+    Run();
+    ui->CancelClick(0);
+    ui->CancelClick(3); // a finger that presses nothing: nothing happens
+    Up({0, 0});
+    Down({0, 0}); // the next press clicks again
+    Up({0, 0});
+    Run();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"button:press", "button:release", "button:press", "button:release",
+                                                "button:click"}));
+}
+
 TEST_F(UiListeners, WorldObjectsGetListenersThroughTheGamesPicker) {
     auto* dino = engine.CreateGameObject("dino"); // a scene object, not below the UIRoot
     UIListener::Get(dino)->AddClick([&](GameObject*) { log.push_back("dino:click"); });

@@ -21,6 +21,8 @@ TEST_F(DragTest, FreeDragFollowsTheFingerAlongItsScaledAxes) {
     ASSERT_TRUE(LoadScene(sky::Json::array({Draggable("DragObject", {{"_DragScale", {1, 0}}})})));
     sky::GameObject* go = engine.Find("Backdrop");
     auto* drag = go->GetComponent<DragObject>();
+    int clicks = 0;
+    sky::UIListener::Get(go)->AddClick([&](sky::GameObject*) { ++clicks; });
     Press({0.2f, 0.1f, 0});
     Frames(1);
     ASSERT_TRUE(drag->m_Pressed);
@@ -37,6 +39,7 @@ TEST_F(DragTest, FreeDragFollowsTheFingerAlongItsScaledAxes) {
     Release();
     Frames(1);
     EXPECT_FALSE(drag->m_Pressed);
+    EXPECT_EQ(clicks, 0) << "lifting the finger that dragged it is no click";
     Move(PixelsOf({6, 0, 0}));
     Frames(1);
     EXPECT_NEAR(go->GetTransform().Position().x, 2.0f, 1e-3) << "a finger that was lifted drags nothing";
