@@ -21,8 +21,6 @@ TEST_F(DragTest, FreeDragFollowsTheFingerAlongItsScaledAxes) {
     ASSERT_TRUE(LoadScene(sky::Json::array({Draggable("DragObject", {{"_DragScale", {1, 0}}})})));
     sky::GameObject* go = engine.Find("Backdrop");
     auto* drag = go->GetComponent<DragObject>();
-    int clicks = 0;
-    sky::UIListener::Get(go)->AddClick([&](sky::GameObject*) { ++clicks; });
     Press({0.2f, 0.1f, 0});
     Frames(1);
     ASSERT_TRUE(drag->m_Pressed);
@@ -39,10 +37,33 @@ TEST_F(DragTest, FreeDragFollowsTheFingerAlongItsScaledAxes) {
     Release();
     Frames(1);
     EXPECT_FALSE(drag->m_Pressed);
-    EXPECT_EQ(clicks, 0) << "lifting the finger that dragged it is no click";
     Move(PixelsOf({6, 0, 0}));
     Frames(1);
     EXPECT_NEAR(go->GetTransform().Position().x, 2.0f, 1e-3) << "a finger that was lifted drags nothing";
+}
+
+// A finger that dragged the object and is lifted over it is the end of a drag, not a click; a
+// press and release in place still clicks.
+TEST_F(DragTest, LiftingTheFingerThatDraggedIsNoClick) {
+    ASSERT_TRUE(LoadScene(sky::Json::array({Draggable("DragObject", sky::Json::object())})));
+    sky::GameObject* go = engine.Find("Backdrop");
+    int clicks = 0;
+    sky::UIListener::Get(go)->AddClick([&](sky::GameObject*) { ++clicks; });
+    Press({0, 0, 0});
+    Frames(1);
+    Release();
+    Frames(1);
+    EXPECT_EQ(clicks, 1) << "pressed and lifted in place";
+    Press({0, 0, 0});
+    Frames(1);
+    Drag({0.3f, 0, 0});
+    Frames(1);
+    Drag({0.6f, 0, 0});
+    Frames(1);
+    ASSERT_NEAR(go->GetTransform().Position().x, 0.3f, 1e-3) << "dragged along under the finger";
+    Release();
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(DragTest, ASecondFingerElsewhereDoesNotDrag) {
