@@ -36,19 +36,29 @@ void MgrAudio::SetUp(sky::AudioSource* source, std::shared_ptr<sky::AudioClip> c
     source->Play();
 }
 
-bool MgrAudio::Restart(const sky::Ref<sky::AudioSource>& ref) {
+bool MgrAudio::Restart(const sky::Ref<sky::AudioSource>& ref, bool* replayed) {
     sky::AudioSource* source = ref.Get();
+    if (replayed) *replayed = false;
     if (!source) return false;
     if (source->IsPlaying()) return true;
     // A paused voice resumes where it was; a stopped or finished one starts from the beginning.
-    if (!source->IsPaused()) source->SetTime(0);
+    if (!source->IsPaused()) {
+        source->SetTime(0);
+        if (replayed) *replayed = true;
+    }
     source->Play();
     return true;
 }
 
 sky::AudioSource* MgrAudio::Play(const std::string& clipName, bool loop, float volume, float pitch) {
     if (auto it = m_Audios.find(clipName); it != m_Audios.end()) {
-        if (Restart(it->second)) return it->second.Get();
+        bool replayed = false;
+        if (Restart(it->second, &replayed)) {
+            sky::AudioSource* source = it->second.Get();
+            if (replayed && !source->Loop() && source->Clip())
+                ScheduleRelease(clipName, static_cast<float>(source->Clip()->Length()), false);
+            return source;
+        }
         m_Audios.erase(it); // its scene ended: make a fresh voice
     }
     auto clip = LoadClip(clipName);
@@ -58,7 +68,7 @@ sky::AudioSource* MgrAudio::Play(const std::string& clipName, bool loop, float v
     auto* source = go->AddComponent<sky::AudioSource>();
     m_Audios[clipName] = source;
     SetUp(source, std::move(clip), loop, volume, pitch);
-    if (!loop) DestroyAudio(clipName, static_cast<float>(length), false);
+    if (!loop) ScheduleRelease(clipName, static_cast<float>(length), false);
     return source;
 }
 
@@ -86,7 +96,13 @@ sky::AudioSource* MgrAudio::Play(sky::GameObject* target, const std::string& cli
 sky::AudioSource* MgrAudio::DontDestroyPlay(const std::string& clipName, bool loop, float volume, float pitch) {
     if (auto it = m_DontDestroyAudios.find(clipName); it != m_DontDestroyAudios.end()) {
         sky::Log::Info("cunzai");
-        if (Restart(it->second)) return it->second.Get();
+        bool replayed = false;
+        if (Restart(it->second, &replayed)) {
+            sky::AudioSource* source = it->second.Get();
+            if (replayed && !source->Loop() && source->Clip())
+                ScheduleRelease(clipName, static_cast<float>(source->Clip()->Length()), true);
+            return source;
+        }
         m_DontDestroyAudios.erase(it);
     }
     auto clip = LoadClip(clipName);
@@ -97,7 +113,7 @@ sky::AudioSource* MgrAudio::DontDestroyPlay(const std::string& clipName, bool lo
     auto* source = go->AddComponent<sky::AudioSource>();
     m_DontDestroyAudios[clipName] = source;
     SetUp(source, std::move(clip), loop, volume, pitch);
-    if (!loop) DestroyAudio(clipName, static_cast<float>(length), true);
+    if (!loop) ScheduleRelease(clipName, static_cast<float>(length), true);
     return source;
 }
 
@@ -148,6 +164,21 @@ void MgrAudio::DestroyAudio(const std::string& clipName, float delay, bool dontD
     sky::Ref<MgrAudio> self(this);
     tool->YieldMethod(delay, [self, clipName, dontDestroyAudio] {
         if (MgrAudio* audio = self.Get()) audio->Release(clipName, dontDestroyAudio);
+    });
+}
+
+void MgrAudio::ScheduleRelease(const std::string& clipName, float delay, bool dontDestroyAudio) {
+    ::MgrTool* tool = App::MgrTool();
+    if (!tool) return;
+    const std::uint64_t ticket = ++releaseTicket_[dontDestroyAudio ? 1 : 0][clipName];
+    sky::Ref<MgrAudio> self(this);
+    tool->YieldMethod(delay, [self, clipName, dontDestroyAudio, ticket] {
+        MgrAudio* audio = self.Get();
+        if (!audio) return;
+        auto& tickets = audio->releaseTicket_[dontDestroyAudio ? 1 : 0];
+        if (auto it = tickets.find(clipName); it == tickets.end() || it->second != ticket) return; // played again since
+        tickets.erase(clipName);
+        audio->Release(clipName, dontDestroyAudio);
     });
 }
 

@@ -132,7 +132,9 @@ TEST_F(AudioTest, StopThenPlayRestartsTheSameSourceAndPauseResumes) {
     EXPECT_NEAR(music->Time(), at, 0.02) << "a paused voice resumes where it was";
 }
 
-TEST_F(AudioTest, ARestartedVoiceIsStillReleasedByTheFirstCallsSchedule) {
+// A one-shot that stopped (or finished) and is played again starts over and plays whole: the
+// release its first play scheduled would cut the new play short, so the new play schedules its own.
+TEST_F(AudioTest, ARestartedVoicePlaysWholeBeforeItIsReleased) {
     sky::AudioSource* source = audio->Play("short");
     sky::Ref<sky::GameObject> object(source->GetGameObject());
     Run(0.1);
@@ -141,7 +143,10 @@ TEST_F(AudioTest, ARestartedVoiceIsStillReleasedByTheFirstCallsSchedule) {
     EXPECT_EQ(audio->Play("short"), source);
     Run(0.05);
     EXPECT_LT(source->Time(), 0.1) << "started from the beginning";
-    Run(0.3); // 0.55 s after the first call
+    Run(0.3); // 0.55 s after the first call, 0.35 s into the second
+    ASSERT_TRUE(object) << "cut off by the first play's release";
+    EXPECT_TRUE(source->IsPlaying());
+    Run(0.25); // 0.6 s after the second call
     EXPECT_FALSE(object);
     EXPECT_EQ(audio->GetAudio("short"), nullptr);
 }
