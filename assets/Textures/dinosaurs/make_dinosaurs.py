@@ -1040,7 +1040,7 @@ def template(name):
         "children": [
             # where the helicopter hovers for the rescue: high enough that a let-down ladder or
             # rope ends just above the feet and the beam has room
-            {"name": "savePoint", "position": [0, 3.6, 0]},
+            {"name": "savePoint", "position": [0, 4.7, 0]},
             # the cry is heard only while the helicopter is near; on the ignore-raycast layer so
             # this wide zone never takes a tap meant for the dinosaur or anything behind it
             {"name": "CryZone", "layer": 2, "position": [0, 1, 0],

@@ -45,10 +45,12 @@ TEST_F(Ex1, EveryHelicopterParksOnTheHelipad) {
         ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
         Vec2 heliLo, heliHi;
         ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
-        // Above the pad, not sunk into it (the pad pushes a low one up), and over it; a variant
-        // with a raised start height waits that much higher.
-        EXPECT_GE(heliLo.y, hi.y - 0.02f);
-        EXPECT_LT(heliLo.y, hi.y + 0.3f + std::max(0.0f, v.startHeightOffset));
+        // Parked where the level put it (the start point raised by the variant's offset), its gear
+        // resting on the pad: a collider that reached into the pad would have been pushed up off
+        // that height, one that stopped short would hover over it.
+        const float bornY = 1.9f;
+        EXPECT_NEAR(HeliPos().y, bornY + v.startHeightOffset, 0.01f);
+        EXPECT_NEAR(heliLo.y, hi.y, 0.02f);
         EXPECT_NEAR(HeliPos().x, -12.0f, 0.01f);
         EXPECT_EQ(heli->state, helicopterState::stop);
         EXPECT_EQ(level->realendTargetPosition.x, 112.0f);

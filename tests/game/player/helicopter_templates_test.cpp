@@ -135,7 +135,21 @@ TEST_F(Templates, EveryVariantLoadsWithItsPartsAndTakesOff) {
         EXPECT_TRUE(heli->canOperation);
         EXPECT_GT(HeliPos().y, start.y + 0.3f);
         for (auto& p : heli->propeller) EXPECT_EQ(p->timeScale, 1.0f);
-        if (auto* save = heli->savePosition.Get()) EXPECT_LT(save->GetTransform().Position().y, HeliPos().y);
+        // The carrying slot rides with the tool: on the ladder's bottom rung and under the rope's hook
+        // (stowed with them inside the hull), elsewhere below the body.
+        if (auto* save = heli->savePosition.Get()) {
+            sky::GameObject* carrier = want == helpType::ladder ? go.Find("ladderAll/ladderCenter")
+                                       : want == helpType::line ? go.Find("rope/ladder")
+                                                                : nullptr;
+            if (carrier) {
+                bool onTool = false;
+                for (sky::GameObject* p = save->Parent(); p; p = p->Parent())
+                    if (p == carrier) onTool = true;
+                EXPECT_TRUE(onTool) << "the slot rides on the tool";
+            } else {
+                EXPECT_LT(save->GetTransform().Position().y, HeliPos().y);
+            }
+        }
         EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
     }
 }
