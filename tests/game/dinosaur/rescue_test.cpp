@@ -299,7 +299,13 @@ TEST_F(Edges, LadderJumpIsScheduledOnceHalfASecondAfterTheLadderIsReady) {
     ASSERT_TRUE(Load("ladder1", {DinoPlan{}}));
     ASSERT_TRUE(StartRescue());
     ASSERT_TRUE(RunUntilState("waitJump", 10));
-    ASSERT_TRUE(RunUntil([&] { return !ladder->isRestore; }, 2));
+    // Ready: the ladder is down and the helicopter holds the dinosaur's save point (within 0.5; a
+    // higher hover may still be settling for a few steps after the ladder is down).
+    auto atSavePoint = [&] {
+        sky::Vec3 a = D()->savePosition->GetTransform().Position(), b = heli->GetTransform().Position();
+        return std::hypot(a.x - b.x, a.y - b.y) < 0.5f;
+    };
+    ASSERT_TRUE(RunUntil([&] { return !ladder->isRestore && atSavePoint(); }, 3));
     double ready = Now();
     int jumps = 0;
     std::string last = State();
@@ -313,7 +319,11 @@ TEST_F(Edges, LadderJumpIsScheduledOnceHalfASecondAfterTheLadderIsReady) {
     });
     ASSERT_TRUE(RunUntilState("finished", 3));
     EXPECT_EQ(jumps, 1);
-    EXPECT_NEAR(jumpAt - ready, 0.5, 0.041);
+    // 0.5 s of game time, plus what the clocks add: the state sees the condition at its next
+    // physics step, the wait resumes in a frame's update (1/60 s apart), and the new state is seen
+    // after the physics step that follows.
+    EXPECT_GE(jumpAt - ready, 0.5 - 1e-6);
+    EXPECT_LE(jumpAt - ready, 0.5 + 0.02 + 1.0 / 60 + 0.02 + 1e-6);
     // A second scheduled jump would hop again and land (and push the ladder) a second time.
     Seconds(1.2);
     EXPECT_EQ(State(), "finished");
