@@ -432,3 +432,65 @@ TEST_F(SeaWorld, SeaBirdsTakeOffOnceAndFlyAway) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- the content ---------------------------------------------------------------------------------
+
+// Every animation a creature plays is in its skeleton (an unknown name would only warn and leave
+// the creature frozen in its last pose), and the pufferfish's animator flips on "change".
+TEST_F(SeaWorld, EverySkeletonHasTheAnimationsItsCreaturePlays) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> table = {
+        {"dolphin", {"animation", "animation2"}},
+        {"fish", {"you", "tiao"}},
+        {"whale", {"daiji", "animation3", "animation2"}},
+        {"octopus", {"wanneng2", "wutou", "wutou2"}},
+        {"crocodile", {"huxi2", "zhangzui", "huxizhayan", "xiaqian"}},
+        {"seabird", {"qifei", "fei"}},
+    };
+    for (auto& [animal, names] : table) {
+        sky::GameObject* go = engine.CreateGameObject(animal);
+        auto* sk = go->AddComponent<sky::SkeletonAnimation>();
+        sk->skeletonDataAsset.path = "Animations/sea/" + animal;
+        for (auto& n : names) EXPECT_TRUE(sk->HasAnimation(n)) << animal << ": " << n;
+    }
+    sky::GameObject* puffer = engine.Instantiate("sea-pufferfish", Vec3(0, 0, 0), sky::Quat(1, 0, 0, 0));
+    auto* animator = puffer->GetComponent<sky::Animator>();
+    Frames(2);
+    EXPECT_EQ(animator->CurrentStateName(), "thin");
+    animator->SetTrigger("change");
+    Frames(2);
+    EXPECT_EQ(animator->CurrentStateName(), "puffed");
+    EXPECT_EQ(Anim(puffer), "puffed");
+    EXPECT_EQ(sky::Log::Count(sky::LogLevel::Warning), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Dolphin, WithoutItsDolphinTheZoneIgnoresTheHelicopter) {
+    for (bool componentGone : {false, true}) {
+        Make(-1);
+        if (componentGone) engine.DestroyImmediate(control);
+        else zone->dolphin.Reset();
+        Seconds(0.5);
+        EXPECT_FALSE(arc->Enabled()) << componentGone;
+        EXPECT_TRUE(zone->CanJump) << componentGone;
+        EXPECT_FALSE(Playing("dolphin jump")) << componentGone;
+        EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
+    }
+}
+
+// The sandbox scene, with no helicopter: everything swims, puffs and idles without a complaint.
+TEST_F(SeaWorld, TheSandboxSceneRunsWithoutAHelicopter) {
+    ASSERT_TRUE(engine.LoadSceneNow("sandbox/sea"));
+    Seconds(6);
+    EXPECT_EQ(sky::Log::Count(sky::LogLevel::Warning), 0u);
+    EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
+    auto* octopus = engine.Find("Octopus")->GetComponent<octopusShootControl>();
+    EXPECT_EQ(octopus->state, 0) << "seen, but with no helicopter it does nothing";
+    EXPECT_NE(Anim(engine.Find("Crocodile")), "huxi2") << "the jaws opened";
+}
+
+} // namespace
