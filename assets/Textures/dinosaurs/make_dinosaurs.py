@@ -1025,6 +1025,9 @@ def template(name):
             {"type": "SkeletonAnimation", "skeletonDataAsset": "Animations/dinosaurs/" + name, "initialSkinName": "1",
              "animationName": "idle01_breathe", "loop": True, "defaultMix": 0.15, "sortingOrder": 10},
             {"type": "dragonHelpControl2", "jumpForce": [2, 0, 0], "audioName": "dino_yay1",
+             # the camera comes closer for a rescue, but not so close the tool and the dinosaur
+             # under the helicopter leave the picture
+             "cameraDistance": -9,
              "mThanklocalPosition": [[0, 2.4, 0]]},
             {"type": "dragonAnimation",
              "animation1Random": {"animationNames": ["idle01_breathe", "idle02_look"], "playTimeMin": 3, "playTimeMax": 6},
