@@ -98,13 +98,13 @@ void dragonHelpControl2::AnimationEndHandBox(sky::GameObject*) { FSM.Enter("fini
 sky::Routine dragonHelpControl2::helpDragonHandBoxfrontHinge() {
     co_await sky::WaitSeconds{0.02f};
     if (auto* hand = HandOf(Heli()))
-        if (hand->frontTemporaryParent) sky::Tween::LocalRotate(hand->frontTemporaryParent.Get(), Vec3(0, 0, 45), 2);
+        if (hand->frontTemporaryParent) sky::Tween::Rotate(hand->frontTemporaryParent.Get(), Vec3(0, 0, 45), 2);
 }
 
 sky::Routine dragonHelpControl2::helpDragonHandBoxbehindHinge() {
     co_await sky::WaitSeconds{0.02f};
     if (auto* hand = HandOf(Heli()))
-        if (hand->behindTemporaryParent) sky::Tween::LocalRotate(hand->behindTemporaryParent.Get(), Vec3(0, 0, -49), 2);
+        if (hand->behindTemporaryParent) sky::Tween::Rotate(hand->behindTemporaryParent.Get(), Vec3(0, 0, -49), 2);
 }
 
 sky::Routine dragonHelpControl2::helpDragonHandBoxMove() {
@@ -156,8 +156,8 @@ sky::Routine dragonHelpControl2::helpDragonHandBoxMoveRestore() {
     co_await sky::WaitSeconds{0.02f};
     auto* hand = HandOf(Heli());
     if (!hand) co_return;
-    if (hand->behindTemporaryParent) sky::Tween::LocalRotate(hand->behindTemporaryParent.Get(), Vec3(0), 2);
-    if (hand->frontTemporaryParent) sky::Tween::LocalRotate(hand->frontTemporaryParent.Get(), Vec3(0), 2);
+    if (hand->behindTemporaryParent) sky::Tween::Rotate(hand->behindTemporaryParent.Get(), Vec3(0), 2);
+    if (hand->frontTemporaryParent) sky::Tween::Rotate(hand->frontTemporaryParent.Get(), Vec3(0), 2);
     if (hand->boxTemporaryParent) {
         sky::GameObject* box = hand->boxTemporaryParent.Get();
         sky::Ref<dragonHelpControl2> self(this);
