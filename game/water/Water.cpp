@@ -191,6 +191,24 @@ bool Water::ArraysFit(std::string& field, std::string& problem) const {
         problem = "has " + Num(static_cast<double>(_ColliderPoints.size())) + " points for " + Num(static_cast<double>(n)) + " nodes";
         return false;
     }
+    // What the build put beside the arrays: the mesh and, for water that splashes, one trigger a column.
+    if (!GetGameObject()) return true;
+    const auto* mesh = GetComponent<sky::MeshRenderer>();
+    if (!mesh || mesh->GetMesh().vertices.size() != 2 * n || mesh->GetMesh().triangles.size() != 6 * (n - 1)) {
+        field = "MeshRenderer";
+        problem = mesh ? "holds " + Num(static_cast<double>(mesh->GetMesh().vertices.size())) + " vertices for " +
+                             Num(static_cast<double>(n)) + " nodes"
+                       : "is missing";
+        return false;
+    }
+    std::size_t triggers = 0;
+    for (std::size_t i = 0; i < Go().ChildCount(); ++i)
+        if (Go().Child(i)->Name() == "Trigger") ++triggers;
+    if (_Type == Type::Interaction && triggers != n - 1) {
+        field = "Trigger";
+        problem = "children number " + Num(static_cast<double>(triggers)) + " for " + Num(_EdgeCount) + " columns";
+        return false;
+    }
     return true;
 }
 

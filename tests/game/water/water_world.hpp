@@ -12,6 +12,7 @@
 #include "engine/core/random.hpp"
 #include "engine/physics/rigidbody2d.hpp"
 #include "engine/platform/platform.hpp"
+#include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_system.hpp"
 
 #include <cmath>

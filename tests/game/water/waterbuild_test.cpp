@@ -2,6 +2,7 @@
 #include "water_world.hpp"
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,7 +42,9 @@ const char* kAuthored = R"({"objects": [
 class WaterBuildTool : public WaterWorld {
 protected:
     void SetUp() override {
-        dir = fs::path(SKYLIFT_TEST_SCRATCH) / "waterbuild";
+        // A folder per test: ctest runs them side by side.
+        dir = fs::path(SKYLIFT_TEST_SCRATCH) / (std::string("waterbuild_") +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "bay.json";
@@ -135,6 +138,32 @@ TEST_F(WaterBuildTool, AFileEditedButNotRebuiltIsBuiltAgainWhenItLoadsWithOneErr
     EXPECT_EQ(w->_NodeXs.size(), 31u);
     EXPECT_EQ(w->m_Colliders.size(), 30u);
     EXPECT_EQ(w->GetComponent<sky::MeshRenderer>()->GetMesh().vertices.size(), 62u);
+}
+
+TEST_F(WaterBuildTool, AWaterThatLostItsMeshOrTriggersIsBuiltAgainWhenItLoads) {
+    ASSERT_TRUE(waterbuild::BuildFile(file.string(), false).ok);
+    struct Case {
+        const char* says;
+        std::function<void(Json&)> edit;
+    } cases[] = {
+        {"MeshRenderer is missing", [](Json& sea) { sea["components"].erase(1); }},
+        {"Trigger children number 60 for 64 columns", [](Json& sea) {
+             for (int i = 0; i < 4; ++i) sea["children"].erase(sea["children"].size() - 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        sky::Log::Reset();
+        Json scene = Scene();
+        c.edit(scene["objects"][1]["children"][0]);
+        ASSERT_TRUE(engine.LoadSceneFromJson(scene, "bay"));
+        Seconds(0.5);
+        EXPECT_EQ(Errors(), 1);
+        EXPECT_EQ(ErrorsMentioning(c.says), 1);
+        Water* w = WaterNamed("Bay/Sea");
+        EXPECT_EQ(w->m_Colliders.size(), 64u);
+        EXPECT_EQ(w->GetComponent<sky::MeshRenderer>()->GetMesh().vertices.size(), 130u);
+    }
 }
 
 TEST_F(WaterBuildTool, BadInputIsRefusedNamingFileObjectAndFieldAndNothingIsWritten) {
