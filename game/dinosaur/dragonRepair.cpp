@@ -23,6 +23,11 @@ void dragonRepair::Start() {
 
 void dragonRepair::Update() {
     if (!waterMonsterTop.Valid()) return;
+    // Only while it rides: once a rescue has taken the dinosaur off the monster (it hops onto a
+    // rope, into a box or a beam and is moved under the helicopter), the bone no longer places it.
+    // The ladder's rescue switches this off; every other tool would otherwise find the dinosaur
+    // pulled back to the bone's spot under the helicopter each frame and never get it aboard.
+    if (!waterMonster || !Go().IsChildOf(waterMonster.Get())) return;
     sky::Vec2 bone = waterMonsterTop.SkeletonPosition();
     sky::Vec3 p = GetTransform().LocalPosition();
     switch (repair) {

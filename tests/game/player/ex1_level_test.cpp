@@ -64,6 +64,10 @@ TEST_F(Ex1, EveryHelicopterParksOnTheHelipad) {
 
 TEST_F(Ex1, FlyToTheEdgesWithTheCameraFollowing) {
     ASSERT_TRUE(LoadEx1("helicopter-ladder1"));
+    // This flight is about the flight area and the cameras: the waiting dinosaurs (and whatever
+    // they ride) are put away, so none takes the helicopter over on the way.
+    for (auto& h : level->helpers)
+        if (h) h->SetActive(false);
     auto* zuv = engine.FindWithTag("MainCamera")->GetComponent<MainCameraZuv>();
     ASSERT_EQ(zuv->cameraLimitRange.size(), 4u);
     const float top = zuv->cameraLimitRange[0], bottom = zuv->cameraLimitRange[1];
@@ -94,17 +98,24 @@ TEST_F(Ex1, FlyToTheEdgesWithTheCameraFollowing) {
     // The helicopter is still on screen at the edge.
     EXPECT_LT(HeliPos().x, CamPos().x + half.x - 1.5f);
 
-    // Back over the open sea between the stacks, then down: held at the bottom of the flight area.
-    for (int i = 0; i < 60 * 10 && HeliPos().x > 50; ++i) {
+    // Back over the open sea between the low rock and the first sea stack (no dinosaur within reach
+    // there, the raft's drifting one included), then down: held at the bottom of the flight area.
+    const float openSea = 28;
+    for (int i = 0; i < 60 * 12 && HeliPos().x > openSea + 2; ++i) {
         Drag(Vec3(HeliPos().x - 8, high, 0));
         Frames(1);
     }
     for (int i = 0; i < 60 * 4; ++i) {
-        Drag(HeliPos() + Vec3(0, -8, 0));
+        Drag(Vec3(openSea, HeliPos().y - 8, 0));
         Frames(1);
         ASSERT_GE(HeliPos().y, -1.5f - 1e-3f);
     }
     EXPECT_NEAR(HeliPos().y, -1.5f, 0.05f) << "at x " << HeliPos().x << ", state " << static_cast<int>(heli->state);
+    // Come to rest there before letting go, so the glide does not carry it over to a dinosaur.
+    for (int i = 0; i < 90; ++i) {
+        Drag(Vec3(openSea, -1.5f, 0));
+        Frames(1);
+    }
     Release();
     Seconds(3);
     EXPECT_EQ(heli->state, helicopterState::fly);
