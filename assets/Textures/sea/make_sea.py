@@ -467,7 +467,8 @@ def crocodile():
     top = [(-3.6 + 0.36 * k, 0.06 * math.sin(k * 1.7)) for k in range(21)]
     band = top + [(3.6, -1.6), (-3.6, -1.6)]
     water.items.append(("fill", band, SEA_TOP))
-    water.items.append(("line", top, None))
+    # No outline on its top: in front of the level's own water an extra dark line under the real
+    # surface reads as a box.
     x0, y0, x1, y1 = water.write("Textures/sea/crocodile/water_front.svg", "crocodile: the water in front, top edge at the origin")
     return (x1 - x0, y1 - y0, (0 - x0) / (x1 - x0), (0 - y0) / (y1 - y0))
 
