@@ -74,16 +74,24 @@ private:
 };
 
 /// Mixin for components that want contact and trigger calls. The defaults do nothing; none of them
-/// needs to call the base.
+/// needs to call the base, and the two Stay ones must not be called from an override: the default
+/// Stay marks the listener as one that does not take Stay calls, and from then on the system stops
+/// making them for it (every pair in contact would call it every step: a sea of column triggers
+/// under a floating raft and a hanging rope is a hundred calls a step that nobody hears).
 class ContactListener {
 public:
     virtual ~ContactListener() = default;
     virtual void OnCollisionEnter2D(const Collision2D& collision) {}
-    virtual void OnCollisionStay2D(const Collision2D& collision) {}
+    virtual void OnCollisionStay2D(const Collision2D& collision) { ignoresCollisionStay_ = true; }
     virtual void OnCollisionExit2D(const Collision2D& collision) {}
     virtual void OnTriggerEnter2D(Collider2D* other) {}
-    virtual void OnTriggerStay2D(Collider2D* other) {}
+    virtual void OnTriggerStay2D(Collider2D* other) { ignoresTriggerStay_ = true; }
     virtual void OnTriggerExit2D(Collider2D* other) {}
+
+private:
+    friend class PhysicsSystem;
+    bool ignoresCollisionStay_ = false;
+    bool ignoresTriggerStay_ = false;
 };
 
 } // namespace sky

@@ -925,21 +925,34 @@ void PhysicsSystem::CallSide(std::uint32_t slot, bool sideA, CallKind kind) {
     if (listeners.empty()) return;
     Collider2D* other = sideA ? p.b : p.a;
     Collision2D col;
-    if (!p.trigger) col = MakeCollision(p, sideA, kind);
+    bool made = false;
     for (std::size_t i = 0; i < listeners.size(); ++i) {
         Component* comp = listeners[i].component.Get();
         if (!comp || !comp->IsActiveAndEnabled()) continue;
         ContactListener* l = listeners[i].listener;
+        if (kind == CallKind::Stay && (p.trigger ? l->ignoresTriggerStay_ : l->ignoresCollisionStay_)) continue;
         if (p.trigger) {
             if (kind == CallKind::Enter) l->OnTriggerEnter2D(other);
             else l->OnTriggerStay2D(other);
         } else {
+            if (!made) {
+                col = MakeCollision(pairs_[slot], sideA, kind);
+                made = true;
+            }
             if (kind == CallKind::Enter) l->OnCollisionEnter2D(col);
             else l->OnCollisionStay2D(col);
         }
         // The call may have ended the pair (a collider destroyed or disabled): stop here then.
         if (!stillThere()) return;
     }
+}
+
+bool PhysicsSystem::WantsStay(const Pair& p) {
+    for (const auto* side : {&p.listenersA, &p.listenersB})
+        for (const Listener& l : *side)
+            if (l.component.Get() && !(p.trigger ? l.listener->ignoresTriggerStay_ : l.listener->ignoresCollisionStay_))
+                return true;
+    return false;
 }
 
 void PhysicsSystem::DeliverContacts() {
@@ -954,7 +967,7 @@ void PhysicsSystem::DeliverContacts() {
         } else if (!p.entered) {
             if (heard) calls_.push_back({slot, p.generation, CallKind::Enter});
             else p.entered = true;
-        } else if (heard) {
+        } else if (heard && WantsStay(p)) {
             calls_.push_back({slot, p.generation, CallKind::Stay});
         }
     }

@@ -173,6 +173,8 @@ private:
     void EndPairsOf(Collider2D* c, Rigidbody2D* formerBody, bool bothSides = false);
     static void CollectListeners(Collider2D* c, std::vector<Listener>& out);
     Collision2D MakeCollision(const Pair& p, bool sideA, CallKind kind) const;
+    /// Whether any listener of the pair still takes Stay calls (see ContactListener).
+    static bool WantsStay(const Pair& p);
     friend struct Collision2D;
     void FillContacts(const Pair& p, const Collider2D* own, std::vector<ContactPoint2D>& out) const;
 

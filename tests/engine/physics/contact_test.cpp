@@ -100,6 +100,37 @@ TEST_F(Contacts, StayIsCalledEveryStepWhileOverlapping) {
     EXPECT_NEAR(exit - enter, 15, 1);
 }
 
+namespace {
+// Takes Enter and Exit only, like a water column that splashes on the way in and out. Its Stay
+// counts and then does what the default does, which is how the system learns it takes none.
+struct EnterExitOnly : Component, ContactListener {
+    int enters = 0, exits = 0, stays = 0;
+    void OnTriggerEnter2D(Collider2D*) override { ++enters; }
+    void OnTriggerStay2D(Collider2D* o) override {
+        ++stays;
+        ContactListener::OnTriggerStay2D(o);
+    }
+    void OnTriggerExit2D(Collider2D*) override { ++exits; }
+};
+} // namespace
+
+// A listener that takes no Stay calls is not made to (after the first, which tells the system so);
+// one beside it that does take them still gets every one, and Enter and Exit reach both.
+TEST_F(Contacts, StayCallsStopForAListenerThatDoesNotTakeThem) {
+    auto [zone, ball] = FlyThrough();
+    auto* quiet = zone->Go().AddComponent<EnterExitOnly>();
+    int stays = 0;
+    for (int step = 0; step < 60; ++step) {
+        Steps(1);
+        for (auto& c : Recorder::calls) stays += c == "zone:TriggerStay:ball";
+        Recorder::calls.clear();
+    }
+    EXPECT_NEAR(stays, 14, 1) << "the recorder beside it is still told every step";
+    EXPECT_EQ(quiet->enters, 1);
+    EXPECT_EQ(quiet->exits, 1);
+    EXPECT_EQ(quiet->stays, 1) << "told once, then never again";
+}
+
 TEST_F(Contacts, DestroyImmediateInsideEnterEndsThePairForTheSurvivor) {
     auto [zone, ball] = FlyThrough();
     zone->react = [this](Recorder&, const std::string& kind, Collider2D* other) {
