@@ -11,6 +11,7 @@
 #include "engine/core/resources.hpp"
 #include "engine/input/input_system.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/platform/platform.hpp"
 #include "engine/render/render.hpp"
 #include "engine/settings/settings_system.hpp"
 #include "engine/tween/tween.hpp"
@@ -28,6 +29,23 @@
 #include <vector>
 
 namespace gametest {
+
+/// The headless drawing surface for tests that need the renderer (visibility calls, what a camera
+/// sees), 640 x 360, opened once for the whole program: it outlives every engine, since renderers
+/// hand their pictures back to it.
+inline sky::Platform& HeadlessSurface() {
+    static sky::Platform* platform = [] {
+        auto* p = new sky::Platform();
+        sky::PlatformOptions o;
+        o.headless = true;
+        o.width = 640;
+        o.height = 360;
+        std::string error;
+        if (!p->Open(o, error)) ADD_FAILURE() << "headless surface: " << error;
+        return p;
+    }();
+    return *platform;
+}
 
 /// A level scene built in code: two cameras on a rig, the touch helper, a start point over a start
 /// platform, whatever extra objects a test adds, and the level controller last (so everything else

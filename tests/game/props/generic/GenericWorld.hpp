@@ -43,21 +43,8 @@ protected:
         });
     }
 
-    /// The headless surface, opened once for the whole program: it outlives every engine (the
-    /// renderers hand their pictures back to it).
-    static sky::Platform& Surface() {
-        static sky::Platform* platform = [] {
-            auto* p = new sky::Platform();
-            sky::PlatformOptions o;
-            o.headless = true;
-            o.width = kWidth;
-            o.height = kHeight;
-            std::string error;
-            if (!p->Open(o, error)) ADD_FAILURE() << "headless surface: " << error;
-            return p;
-        }();
-        return *platform;
-    }
+    /// The program's one headless surface (support/LevelWorld.hpp), 640 x 360.
+    static sky::Platform& Surface() { return gametest::HeadlessSurface(); }
 
     /// Where the ray through input pixels meets the play plane z = 0.
     static sky::Vec3 OnPlane(sky::Camera* cam, sky::Vec2 pixels) {

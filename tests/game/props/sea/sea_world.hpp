@@ -31,20 +31,8 @@ protected:
     }
     static constexpr int kWidth = 640, kHeight = 360;
 
-    /// The headless surface, opened once for the whole program (it outlives every engine).
-    static sky::Platform& Surface() {
-        static sky::Platform* platform = [] {
-            auto* p = new sky::Platform();
-            sky::PlatformOptions o;
-            o.headless = true;
-            o.width = kWidth;
-            o.height = kHeight;
-            std::string error;
-            if (!p->Open(o, error)) ADD_FAILURE() << "headless surface: " << error;
-            return p;
-        }();
-        return *platform;
-    }
+    /// The program's one headless surface (support/LevelWorld.hpp), 640 x 360.
+    static sky::Platform& Surface() { return gametest::HeadlessSurface(); }
     ~SeaWorld() override {
         if (HasFailure())
             for (auto& l : sky::Log::Last(20)) std::cerr << "  log: " << sky::Log::LevelName(l.level) << " " << l.text << "\n";
