@@ -29,35 +29,45 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace gametest {
 
 namespace fs = std::filesystem;
 
 inline void RegisterEverything() { skylift::RegisterAllComponents(); }
 
-/// A mono 16-bit PCM WAV file of `seconds` of a soft tone.
+/// A mono 16-bit PCM WAV file of `seconds` of a soft tone. Written beside the file and moved into
+/// place, so a test in another process reading the same fixture never sees it half written (ctest
+/// runs each test as a process of its own, many at once).
 inline void WriteWav(const fs::path& file, double seconds, int rate = 8000) {
     fs::create_directories(file.parent_path());
     const std::uint32_t frames = static_cast<std::uint32_t>(std::lround(seconds * rate));
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + frames * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate) * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(frames * 2);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        auto s = static_cast<std::int16_t>(3000 * std::sin(2 * M_PI * 440.0 * i / rate));
-        out.write(reinterpret_cast<const char*>(&s), 2);
+    const fs::path part = file.string() + ".part" + std::to_string(::getpid());
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + frames * 2);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(static_cast<std::uint32_t>(rate));
+        u32(static_cast<std::uint32_t>(rate) * 2);
+        u16(2);
+        u16(16);
+        out.write("data", 4);
+        u32(frames * 2);
+        for (std::uint32_t i = 0; i < frames; ++i) {
+            auto sample = static_cast<std::int16_t>(3000 * std::sin(2 * M_PI * 440.0 * i / rate));
+            out.write(reinterpret_cast<const char*>(&sample), 2);
+        }
     }
+    std::error_code ec;
+    fs::rename(part, file, ec);
+    if (ec) ADD_FAILURE() << "could not put the fixture clip " << file << " in place: " << ec.message();
 }
 
 struct Options {
