@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <unistd.h>
+
 namespace gametest {
 
 /// The headless drawing surface for tests that need the renderer (visibility calls, what a camera
@@ -80,7 +83,10 @@ protected:
 #endif
         engine.Input().SetScreenSize({1280, 720});
         skylift::SetupDef def;
-        def.dataFolder = SKYLIFT_TEST_SCRATCH;
+        // A data folder per test process: ctest runs the tests of one program as processes of their
+        // own, many at once, and they must not write one settings file together.
+        def.dataFolder = std::filesystem::path(SKYLIFT_TEST_SCRATCH) / ("data-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(def.dataFolder);
         def.offline = true;
         def.openUrl = [](const std::string&, std::string& error) {
             error = "tests open nothing";
