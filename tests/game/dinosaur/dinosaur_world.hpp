@@ -218,15 +218,8 @@ protected:
         heli->state = helicopterState::control;
         heli->targetPosition = p;
     }
-    /// Runs physics steps (with their frames) until `done` holds, at most `seconds`; true if it did.
-    bool RunUntil(const std::function<bool()>& done, double seconds) {
-        int frames = static_cast<int>(seconds * 60 + 0.5);
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            Frames(1);
-            if (afterFrame) afterFrame();
-        }
-        return done();
+    void AfterFrame() override {
+        if (afterFrame) afterFrame();
     }
     bool RunUntilState(const std::string& s, double seconds, const std::string& name = "Rex") {
         return RunUntil([&] { return State(name) == s; }, seconds);

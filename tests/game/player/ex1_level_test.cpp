@@ -162,13 +162,8 @@ TEST_P(Ex1Whole, EveryDinosaurIsRescuedByOneHelicopter) {
         }
         ASSERT_NE(rescue->getCurrentFSMName(), "idle") << "never reached after " << waited << " s";
         Release();
-        ASSERT_TRUE([&] {
-            for (int i = 0; i < 60 * 30; ++i) {
-                if (rescued() > before) return true;
-                Frames(1);
-            }
-            return false;
-        }()) << "stuck in \"" << rescue->GetRescueState() << "\"";
+        ASSERT_TRUE(RunUntil([&] { return rescued() > before; }, 30))
+            << "stuck in \"" << rescue->GetRescueState() << "\"";
         EXPECT_EQ(rescue->GetRescueState(), "saved");
         EXPECT_FALSE(dino->ActiveInHierarchy());
         // Given back to the child.
@@ -201,10 +196,5 @@ TEST_F(Ex1, ClickingAWaitingDinosaurReachesIt) {
     Frames(2);
     EXPECT_TRUE(App::MgrAudio()->IsPlaying("press"));
     EXPECT_EQ(heli->state, helicopterState::control) << "the tap sends the helicopter to the dinosaur";
-    bool started = false;
-    for (int i = 0; i < 60 * 10 && !started; ++i) {
-        Frames(1);
-        started = IDragonHelper::Of(dino)->getCurrentFSMName() != "idle";
-    }
-    EXPECT_TRUE(started);
+    EXPECT_TRUE(RunUntil([&] { return IDragonHelper::Of(dino)->getCurrentFSMName() != "idle"; }, 10));
 }

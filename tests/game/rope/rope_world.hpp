@@ -223,22 +223,7 @@ protected:
             if (n.rfind("Audio:", 0) == 0) ++played_[n.substr(6)];
         }
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine.Frame(kFrame);
-            CountSounds();
-        }
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-    /// Runs frames until `done` holds or `limit` seconds passed; true when it held.
-    bool RunUntil(const std::function<bool()>& done, double limit) {
-        double end = Now() + limit;
-        while (Now() < end) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
-    }
+    void AfterFrame() override { CountSounds(); }
 
     /// The hinge that was furthest apart at the last WorstJointGap() (for failure messages).
     mutable std::string worstJoint;

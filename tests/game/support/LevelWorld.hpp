@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -207,10 +208,24 @@ protected:
     void Move(sky::Vec2 p, int finger = 0) { Touch(sky::InputEvent::Type::Move, p, finger); }
     void Up(sky::Vec2 p, int finger = 0) { Touch(sky::InputEvent::Type::Up, p, finger); }
 
+    /// Called after every frame that Frames() runs: a world that watches something frame by frame
+    /// (sounds started, a state machine) does it here.
+    virtual void AfterFrame() {}
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < n; ++i) {
+            engine.Frame(kFrame);
+            AfterFrame();
+        }
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    /// Runs frames until `done` holds or `seconds` have passed; whether it held.
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
     double Now() { return engine.GetClock().gameTime; }
 
     sky::Engine engine;

@@ -75,14 +75,6 @@ protected:
         return n;
     }
 
-    /// Runs frames until `done` holds, at most `seconds`; true if it did.
-    template <class F> bool RunUntil(F done, double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) {
-            if (done()) return true;
-            Frames(1);
-        }
-        return done();
-    }
 };
 
 } // namespace sea_test
