@@ -370,8 +370,3 @@ void dragonHelpControl2::GiveBackHelicopter() {
         heli->arrowMove->isControl = false;
     }
 }
-
-std::string dragonHelpControl2::GetRescueState() const {
-    FSState* s = FSM.CurrentState();
-    return s ? s->StateName() : currentFSMName;
-}

@@ -104,7 +104,6 @@ public:
     // IDragonHelper -------------------------------------------------------------------------------
     void dragonGetHelicopter(sky::GameObject* mp, helicopterMove* hc) override;
     const std::string& getCurrentFSMName() const override { return currentFSMName; }
-    std::string GetRescueState() const override;
     ZUVEventSystem::Dispatcher& GetEvents() override { return Events; }
     std::string GetJumpAnimation() const override;
 

@@ -17,10 +17,6 @@ public:
     virtual void dragonGetHelicopter(sky::GameObject* mp, helicopterMove* hc) = 0;
     /// The current rescue state's name: "idle", "help", "waitJump", "jump", "finished", "saved".
     virtual const std::string& getCurrentFSMName() const = 0;
-    /// The state the rescue machine is in right now. getCurrentFSMName() is refreshed once a physics
-    /// step, so it still reads "finished" for a dinosaur saved (and switched off) inside a step;
-    /// reports and tools that want the truth ask this.
-    virtual std::string GetRescueState() const { return getCurrentFSMName(); }
     /// The dinosaur's event bus: "FinishMove" enters "finished", "beSaved" enters "saved".
     virtual ZUVEventSystem::Dispatcher& GetEvents() = 0;
     /// The name of the dinosaur's hop animation (its dragonAnimation's jumpAnimation; "" without).

@@ -21,6 +21,8 @@ public:
     virtual ~ILevel() = default;
     /// The level of the current scene, or null.
     static ILevel* Current();
+    /// The level behind a held handle (RoutineHost()), or null once it is gone.
+    static ILevel* Of(const sky::Ref<sky::Component>& level) { return dynamic_cast<ILevel*>(level.Get()); }
 
     /// Flight area: [0] = (left x, top y), [1] = (right x, bottom y). Zones change it in place.
     virtual std::vector<sky::Vec3>& FlightCorners() = 0;

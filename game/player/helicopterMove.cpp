@@ -202,7 +202,7 @@ void helicopterMove::OnDestroy() {
         if (auto* input = sky::InputSystem::Find(GetEngine())) input->Unsubscribe(this);
 }
 
-ILevel* helicopterMove::Level() const { return dynamic_cast<ILevel*>(level_.Get()); }
+ILevel* helicopterMove::Level() const { return ILevel::Of(level_); }
 
 const std::vector<Vec3>& helicopterMove::FlightCorners() const {
     if (ILevel* level = Level()) return level->FlightCorners();

@@ -5,7 +5,7 @@
 
 namespace {
 std::vector<sky::Vec3>* CornersOf(const sky::Ref<sky::Component>& level) {
-    auto* l = dynamic_cast<ILevel*>(level.Get());
+    ILevel* l = ILevel::Of(level);
     return l && !l->FlightCorners().empty() ? &l->FlightCorners() : nullptr;
 }
 } // namespace

@@ -15,16 +15,15 @@ sky::Json GameReport() {
         game["level"] = engine ? engine->SceneName() : "";
         game["helicopter"] = level->GetHelicopterName();
         sky::Json dinosaurs = sky::Json::array();
-        int listed = 0;
         for (const auto& h : level->GetHelpers()) {
             // A listed dinosaur that is gone (destroyed) still counts, as "gone".
             sky::Json d;
             d["name"] = h ? h->Name() : "";
             IDragonHelper* dino = IDragonHelper::Of(h.Get());
-            d["state"] = !h ? "gone" : dino ? dino->GetRescueState() : "no controller";
+            d["state"] = !h ? "gone" : dino ? dino->getCurrentFSMName() : "no controller";
             dinosaurs.push_back(d);
-            ++listed;
         }
+        const auto listed = static_cast<std::int64_t>(level->GetHelpers().size());
         game["dinosaurs"] = dinosaurs;
         game["dinosaurCount"] = listed;
         game["rescued"] = level->GetHelperCount();

@@ -163,8 +163,8 @@ TEST_P(Ex1Whole, EveryDinosaurIsRescuedByOneHelicopter) {
         ASSERT_NE(rescue->getCurrentFSMName(), "idle") << "never reached after " << waited << " s";
         Release();
         ASSERT_TRUE(RunUntil([&] { return rescued() > before; }, 30))
-            << "stuck in \"" << rescue->GetRescueState() << "\"";
-        EXPECT_EQ(rescue->GetRescueState(), "saved");
+            << "stuck in \"" << rescue->getCurrentFSMName() << "\"";
+        EXPECT_EQ(rescue->getCurrentFSMName(), "saved");
         EXPECT_FALSE(dino->ActiveInHierarchy());
         // Given back to the child.
         Seconds(1.5);

@@ -23,7 +23,6 @@ struct TestDinosaur : sky::Component, IDragonHelper {
     const std::string& getCurrentFSMName() const override { return fsm; }
     ZUVEventSystem::Dispatcher& GetEvents() override { return events; }
     std::string GetJumpAnimation() const override { return ""; }
-    std::string GetRescueState() const override { return fsm; }
     ZUVEventSystem::Dispatcher events;
     static void Reflect(sky::FieldList<TestDinosaur>& f) { f.Field("fsm", &TestDinosaur::fsm); }
 };
