@@ -930,7 +930,7 @@ void PhysicsSystem::CallSide(std::uint32_t slot, bool sideA, CallKind kind) {
         Component* comp = listeners[i].component.Get();
         if (!comp || !comp->IsActiveAndEnabled()) continue;
         ContactListener* l = listeners[i].listener;
-        if (kind == CallKind::Stay && (p.trigger ? l->ignoresTriggerStay_ : l->ignoresCollisionStay_)) continue;
+        if (kind == CallKind::Stay && !TakesStay(p, l)) continue;
         if (p.trigger) {
             if (kind == CallKind::Enter) l->OnTriggerEnter2D(other);
             else l->OnTriggerStay2D(other);
@@ -947,11 +947,14 @@ void PhysicsSystem::CallSide(std::uint32_t slot, bool sideA, CallKind kind) {
     }
 }
 
+bool PhysicsSystem::TakesStay(const Pair& p, const ContactListener* l) {
+    return !(p.trigger ? l->ignoresTriggerStay_ : l->ignoresCollisionStay_);
+}
+
 bool PhysicsSystem::WantsStay(const Pair& p) {
     for (const auto* side : {&p.listenersA, &p.listenersB})
         for (const Listener& l : *side)
-            if (l.component.Get() && !(p.trigger ? l.listener->ignoresTriggerStay_ : l.listener->ignoresCollisionStay_))
-                return true;
+            if (l.component.Get() && TakesStay(p, l.listener)) return true;
     return false;
 }
 

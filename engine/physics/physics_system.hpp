@@ -175,6 +175,7 @@ private:
     Collision2D MakeCollision(const Pair& p, bool sideA, CallKind kind) const;
     /// Whether any listener of the pair still takes Stay calls (see ContactListener).
     static bool WantsStay(const Pair& p);
+    static bool TakesStay(const Pair& p, const ContactListener* l);
     friend struct Collision2D;
     void FillContacts(const Pair& p, const Collider2D* own, std::vector<ContactPoint2D>& out) const;
 
