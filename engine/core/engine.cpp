@@ -58,7 +58,7 @@ GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
     return raw;
 }
 
-void Engine::Adopt(std::unique_ptr<GameObject> go, GameObject* parent) {
+GameObject* Engine::Attach(std::unique_ptr<GameObject> go, GameObject* parent) {
     GameObject* raw = go.get();
     raw->parent_ = parent;
     if (parent) parent->children_.push_back(std::move(go));
@@ -67,6 +67,11 @@ void Engine::Adopt(std::unique_ptr<GameObject> go, GameObject* parent) {
     bool worldNow = parent ? parent->inWorld_ : true;
     // Joining the world: every object of the subtree becomes findable before any Awake runs.
     if (worldNow && !raw->inWorld_) JoinWorld(raw);
+    return raw;
+}
+
+void Engine::Adopt(std::unique_ptr<GameObject> go, GameObject* parent) {
+    GameObject* raw = Attach(std::move(go), parent);
     if (raw->inWorld_) raw->RecomputeActive(parent ? parent->activeInHierarchy_ : true);
 }
 
@@ -522,11 +527,7 @@ bool Engine::InstallScene(std::vector<std::unique_ptr<GameObject>> staged, const
     std::vector<GameObject*> joined;
     joined.reserve(staged.size());
     for (auto& g : staged) {
-        GameObject* raw = g.get();
-        raw->parent_ = nullptr;
-        roots_.push_back(std::move(g));
-        raw->transform_.Changed();
-        JoinWorld(raw);
+        GameObject* raw = Attach(std::move(g), nullptr);
         MarkActive(raw, true);
         joined.push_back(raw);
     }

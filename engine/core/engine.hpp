@@ -143,6 +143,8 @@ private:
     friend class Component;
     friend class DataLoader;
     void Adopt(std::unique_ptr<GameObject> go, GameObject* parent);
+    /// Adopt without the activation: into the parent's (or the roots') list, and into the world.
+    GameObject* Attach(std::unique_ptr<GameObject> go, GameObject* parent);
     std::unique_ptr<GameObject> Detach(GameObject* go);
     void Activate(Component* c);
     void Deactivate(Component* c, bool stopRoutines);
