@@ -36,29 +36,25 @@ void MgrAudio::SetUp(sky::AudioSource* source, std::shared_ptr<sky::AudioClip> c
     source->Play();
 }
 
-bool MgrAudio::Restart(const sky::Ref<sky::AudioSource>& ref, bool* replayed) {
+sky::AudioSource* MgrAudio::Restart(const sky::Ref<sky::AudioSource>& ref, const std::string& clipName,
+                                    bool dontDestroyAudio) {
     sky::AudioSource* source = ref.Get();
-    if (replayed) *replayed = false;
-    if (!source) return false;
-    if (source->IsPlaying()) return true;
-    // A paused voice resumes where it was; a stopped or finished one starts from the beginning.
+    if (!source) return nullptr;
+    if (source->IsPlaying()) return source;
+    // A paused voice resumes where it was; a stopped or finished one starts from the beginning,
+    // and as a one-shot it plays whole before it is released.
     if (!source->IsPaused()) {
         source->SetTime(0);
-        if (replayed) *replayed = true;
+        if (!source->Loop() && source->Clip())
+            ScheduleRelease(clipName, static_cast<float>(source->Clip()->Length()), dontDestroyAudio);
     }
     source->Play();
-    return true;
+    return source;
 }
 
 sky::AudioSource* MgrAudio::Play(const std::string& clipName, bool loop, float volume, float pitch) {
     if (auto it = m_Audios.find(clipName); it != m_Audios.end()) {
-        bool replayed = false;
-        if (Restart(it->second, &replayed)) {
-            sky::AudioSource* source = it->second.Get();
-            if (replayed && !source->Loop() && source->Clip())
-                ScheduleRelease(clipName, static_cast<float>(source->Clip()->Length()), false);
-            return source;
-        }
+        if (sky::AudioSource* source = Restart(it->second, clipName, false)) return source;
         m_Audios.erase(it); // its scene ended: make a fresh voice
     }
     auto clip = LoadClip(clipName);
@@ -96,13 +92,7 @@ sky::AudioSource* MgrAudio::Play(sky::GameObject* target, const std::string& cli
 sky::AudioSource* MgrAudio::DontDestroyPlay(const std::string& clipName, bool loop, float volume, float pitch) {
     if (auto it = m_DontDestroyAudios.find(clipName); it != m_DontDestroyAudios.end()) {
         sky::Log::Info("cunzai");
-        bool replayed = false;
-        if (Restart(it->second, &replayed)) {
-            sky::AudioSource* source = it->second.Get();
-            if (replayed && !source->Loop() && source->Clip())
-                ScheduleRelease(clipName, static_cast<float>(source->Clip()->Length()), true);
-            return source;
-        }
+        if (sky::AudioSource* source = Restart(it->second, clipName, true)) return source;
         m_DontDestroyAudios.erase(it);
     }
     auto clip = LoadClip(clipName);

@@ -64,9 +64,9 @@ private:
     std::shared_ptr<sky::AudioClip> LoadClip(const std::string& clipName) const;
     static sky::GameObject* SoundParent(sky::Engine& engine);
     static void SetUp(sky::AudioSource* source, std::shared_ptr<sky::AudioClip> clip, bool loop, float volume, float pitch);
-    /// Starts a registered source again (see Play); false when it no longer exists. `replayed` tells
-    /// whether it had finished (or stopped) and starts over from the beginning.
-    static bool Restart(const sky::Ref<sky::AudioSource>& source, bool* replayed = nullptr);
+    /// Starts a registered source again (see Play); null when it no longer exists.
+    sky::AudioSource* Restart(const sky::Ref<sky::AudioSource>& source, const std::string& clipName,
+                              bool dontDestroyAudio);
     void Release(const std::string& clipName, bool dontDestroyAudio);
     /// The release a one-shot voice schedules for itself when it starts. A voice that finished and
     /// is played again before that release came starts over, so it schedules a new one and the old
