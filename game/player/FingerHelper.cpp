@@ -54,9 +54,12 @@ sky::Vec2 FingerHelper::getFingerPosition() const {
     if (!getFinger()) return {0, 0};
     sky::Vec2 p{0, 0};
     FirstTouch(p);
+    return ToScreen(p);
+}
+
+sky::Vec2 FingerHelper::ToScreen(sky::Vec2 inputPixels) const {
     // Input pixels are y-down; the cameras' screen space is y-up from the bottom-left corner.
-    float height = GetEngine().Input().ScreenSize().y;
-    return {p.x, height - p.y};
+    return {inputPixels.x, GetEngine().Input().ScreenSize().y - inputPixels.y};
 }
 
 std::int32_t FingerHelper::setTapAction(TapAction act) {
@@ -80,9 +83,7 @@ void FingerHelper::changeFirst(std::int32_t fristNum, std::int32_t secondNum) {
 void FingerHelper::removeAction(std::int32_t fristNum) { tapActionDic.erase(fristNum); }
 
 void FingerHelper::Remember(const sky::Gesture& g) {
-    if (g.overUI) return;
-    float height = GetEngine().Input().ScreenSize().y;
-    lastTouch_ = {g.position.x, height - g.position.y};
+    if (!g.overUI) lastTouch_ = ToScreen(g.position);
 }
 
 sky::Vec2 FingerHelper::getLastFingerPosition() const { return getFinger() ? getFingerPosition() : lastTouch_; }

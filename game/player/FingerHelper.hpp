@@ -84,4 +84,5 @@ private:
     mutable sky::Vec2 overUiAt_{0, 0};
     mutable bool overUi_ = false;
     void Remember(const sky::Gesture& g);
+    sky::Vec2 ToScreen(sky::Vec2 inputPixels) const;
 };
