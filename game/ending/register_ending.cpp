@@ -1,0 +1,13 @@
+#include "game/ending/register_ending.hpp"
+
+#include "engine/core/reflect.hpp"
+#include "game/ending/endLogoControl.hpp"
+#include "game/ending/endMainControl.hpp"
+#include "game/ending/endScript.hpp"
+
+void RegisterEndingComponents() {
+    auto& r = sky::ComponentRegistry::Instance();
+    r.Register<endScript>("endScript");
+    r.Register<endMainControl>("endMainControl");
+    r.Register<endLogoControl>("endLogoControl");
+}
