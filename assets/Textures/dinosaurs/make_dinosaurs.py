@@ -954,12 +954,27 @@ def appear():
     """The island select: the dinosaur pops up out of its island."""
     d = 0.6
     a = Anim(d)
-    a.scale("root", [(0, 0.2, 0.2), (0.3, 1.12, 1.12), (0.45, 0.95, 0.95), (0.6, 1, 1)])
+    # it starts all but invisible: the island select holds each dinosaur on this first pose until
+    # its turn to appear comes
+    a.scale("root", [(0, 0.02, 0.02), (0.3, 1.12, 1.12), (0.45, 0.95, 0.95), (0.6, 1, 1)])
     return face(a, "eyes_happy", "mouth_open")
 
 
+def blink_breath():
+    """The island select's breath with a blink: it gets 0.833 s before breathing starts over, so
+    the blink comes early and the pose is back at rest by the end."""
+    d = 0.833
+    a = Anim(d)
+    h = d / 2
+    a.scale("body", [(0, 1, 1), (h, 1.02, 0.99), (d, 1, 1)])
+    a.rot("head", [(0, 0), (h, 1.5), (d, 0)])
+    a.rot("tail2", [(0, 0), (h, 3), (d, 0)])
+    return face(a, "eyes_open", "mouth_smile", [0.3])
+
+
 def long_idle(first):
-    d = 2.4
+    # the island select gives a long idle 1.667 s before the dinosaur breathes again
+    d = 1.667
     a = tailwag() if first else waving()
     b = Anim(d)
     for bone, ch in a.bones.items():
@@ -996,7 +1011,7 @@ def animations(name):
         # the island select's names for the same moods
         "chuxian": appear(),
         "huxi": breathe(2.0),
-        "huxizhayan": breathe(2.0),
+        "huxizhayan": blink_breath(),
         "changshijiandaiji1": long_idle(True),
         "changshijiandaiji2": long_idle(False),
         "dianjixiaoguo": happy_jump(0.8),
