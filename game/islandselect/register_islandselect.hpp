@@ -1,0 +1,3 @@
+#pragma once
+// Registers every component type of the island select under its data-file name.
+void RegisterIslandSelectComponents();
