@@ -114,3 +114,49 @@ void BM_Load5000ObjectScene(benchmark::State& state) {
 BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Teardown: a scene of N root objects replaced by an empty one, and N objects destroyed one by one
+// in a single frame. Each object costs the same whatever N is, so 100k must cost about 10x 10k.
+void BM_TeardownSceneOfRoots(benchmark::State& state) {
+    RegisterAll();
+    const int n = static_cast<int>(state.range(0));
+    Engine engine;
+    const Json empty{{"objects", Json::array()}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < n; ++i) engine.CreateGameObject("o")->AddComponent<Idle>();
+        state.ResumeTiming();
+        engine.LoadSceneFromJson(empty, "empty");
+        engine.Frame(1.0f / 60); // the graveyard goes at the frame's end
+    }
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TeardownSceneOfRoots)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_DestroyChildrenOneByOne(benchmark::State& state) {
+    RegisterAll();
+    const int n = static_cast<int>(state.range(0));
+    Engine engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject* parent = engine.CreateGameObject("parent");
+        std::vector<GameObject*> kids;
+        kids.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            kids.push_back(engine.CreateGameObject("c", parent));
+            kids.back()->AddComponent<Spinner>();
+        }
+        engine.Frame(1.0f / 60);
+        state.ResumeTiming();
+        for (GameObject* k : kids) engine.Destroy(k);
+        engine.Frame(1.0f / 60);
+        state.PauseTiming();
+        engine.DestroyImmediate(parent);
+        engine.Frame(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyChildrenOneByOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

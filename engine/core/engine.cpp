@@ -31,8 +31,10 @@ Engine::~Engine() {
         for (auto& r : roots_)
             if (r->IsAlive() && !r->destroying_) alive.push_back(r.get());
         if (alive.empty()) break;
+        BeginSweep(alive.size());
         for (GameObject* r : alive)
             if (r->IsAlive() && !r->destroying_ && !r->parent_) Kill(r);
+        EndSweep();
     }
     FlushGraveyard();
     systems_.clear();
@@ -99,16 +101,64 @@ void Engine::AwakenTree(GameObject* g) {
 }
 
 std::unique_ptr<GameObject> Engine::Detach(GameObject* go) {
+    if (go->detachPending_) return nullptr; // already on its way out with the next sweep
+    if (sweepDepth_ > 0 && go->destroying_) {
+        // Dead and leaving with many others: it stays where it is (callbacks skip the dead) and the
+        // sweep's end takes all of them out at once.
+        go->detachPending_ = true;
+        if (go->parent_) sweepParents_.push_back(go->parent_);
+        else sweepRoots_ = true;
+        return nullptr;
+    }
     auto& list = go->parent_ ? go->parent_->children_ : roots_;
-    for (auto it = list.begin(); it != list.end(); ++it) {
+    // Searched from the back: what goes alone is most often what was made last.
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
         if (it->get() == go) {
             auto owned = std::move(*it);
-            list.erase(it);
+            list.erase(std::next(it).base());
             go->parent_ = nullptr;
             return owned;
         }
     }
     return nullptr;
+}
+
+void Engine::BeginSweep(std::size_t expected) {
+    ++sweepDepth_;
+    // Room for what is about to go, taken before the kills free their small blocks (see EndSweep).
+    graveyardObjects_.reserve(graveyardObjects_.size() + expected);
+}
+
+void Engine::EndSweep() {
+    if (--sweepDepth_ > 0) return;
+    auto sweep = [this](std::vector<std::unique_ptr<GameObject>>& list) {
+        // One reservation: growing the graveyard step by step costs big reallocations, and each one
+        // makes the allocator merge every small block the kills just freed.
+        std::size_t dead = 0;
+        for (auto& g : list) dead += g->detachPending_;
+        graveyardObjects_.reserve(graveyardObjects_.size() + dead);
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            if (list[r]->detachPending_) {
+                list[r]->detachPending_ = false;
+                list[r]->parent_ = nullptr;
+                graveyardObjects_.push_back(std::move(list[r]));
+            } else {
+                if (w != r) list[w] = std::move(list[r]);
+                ++w;
+            }
+        }
+        list.resize(w);
+    };
+    if (sweepRoots_) sweep(roots_);
+    sweepRoots_ = false;
+    auto parents = std::move(sweepParents_);
+    sweepParents_.clear();
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    // A parent's memory stays until the graveyard is freed, so each list here is still there; the
+    // lists of parents that are dead themselves are swept too, so every entry leaves the same way.
+    for (GameObject* p : parents) sweep(p->children_);
 }
 
 void Engine::DontDestroyOnLoad(GameObject* go) {
@@ -134,11 +184,32 @@ void Engine::ComponentEnabledChanged(Component* c) {
 }
 
 namespace {
+// A list copied on the stack while it is short (almost always): a teardown of many objects makes
+// these copies for each one, and a heap block for each is most of what tearing down costs.
+template <class T, std::size_t N> class ShortList {
+public:
+    void push_back(T v) {
+        if (size_ < N) inline_[size_] = v;
+        else {
+            if (size_ == N) heap_.assign(inline_, inline_ + N);
+            heap_.push_back(v);
+        }
+        ++size_;
+    }
+    const T* begin() const { return size_ <= N ? inline_ : heap_.data(); }
+    const T* end() const { return begin() + size_; }
+    std::size_t size() const { return size_; }
+
+private:
+    T inline_[N];
+    std::vector<T> heap_;
+    std::size_t size_ = 0;
+};
+
 // The components of an object as they are now: calls may take some out of the object's list (a
 // destroyed one stays in memory until the frame ends), and the next one must not be skipped.
-std::vector<Component*> ComponentsNow(const GameObject* g) {
-    std::vector<Component*> out;
-    out.reserve(g->Components().size());
+ShortList<Component*, 8> ComponentsNow(const GameObject* g) {
+    ShortList<Component*, 8> out;
     for (auto& c : g->Components()) out.push_back(c.get());
     return out;
 }
@@ -260,9 +331,11 @@ void Engine::DestroyImmediate(Object* o) {
 void Engine::ForgetStart(Component* c) {
     // Its memory goes with the graveyard at the end of this frame, and the queue may outlive that
     // (a component made after this frame's Start calls waits for the next frame's).
+    // Searching the queue for each one would cost its length per component; the dead are dropped
+    // in one pass before the graveyard frees them (RunStarts skips them meanwhile).
     if (!c->startQueued_) return;
     c->startQueued_ = false;
-    std::erase(pendingStart_, c);
+    pendingStartHasDead_ = true;
 }
 
 void Engine::KillComponent(Component* c) {
@@ -301,10 +374,10 @@ void Engine::Kill(GameObject* go) {
     auto walk = [](GameObject* root, const std::function<void(GameObject*)>& fn) {
         std::function<void(GameObject*)> visit = [&](GameObject* g) {
             fn(g);
-            std::vector<GameObject*> kids;
+            ShortList<GameObject*, 8> kids;
             for (auto& ch : g->children_) kids.push_back(ch.get());
             for (GameObject* ch : kids)
-                if (ch->parent_ == g) visit(ch);
+                if (ch->parent_ == g && !ch->detachPending_) visit(ch); // a pending one is done already
         };
         visit(root);
     };
@@ -315,7 +388,7 @@ void Engine::Kill(GameObject* go) {
         for (Component* c : ComponentsNow(g))
             if (c->IsAlive()) Deactivate(c, true);
     });
-    std::vector<GameObject*> subtree;
+    ShortList<GameObject*, 8> subtree;
     walk(go, [&](GameObject* g) { subtree.push_back(g); });
     for (auto& s : systems_)
         for (GameObject* g : subtree) s->OnObjectDestroyed(g);
@@ -361,16 +434,22 @@ void Engine::FlushDestroy(bool all) {
     if (delayed_.empty()) return;
     auto list = std::move(delayed_);
     delayed_.clear();
+    BeginSweep(list.size());
     for (auto& d : list) {
         if (!d.target->target) continue;
         if (all || d.at <= clock_.gameTime + 1e-5) DestroyImmediate(d.target->target);
         else delayed_.push_back(d);
     }
+    EndSweep();
 }
 
 void Engine::FlushGraveyard() {
     // Freeing may run destructors that destroy more; loop until nothing is left.
     while (!graveyardObjects_.empty() || !graveyardComponents_.empty()) {
+        if (pendingStartHasDead_) {
+            std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive(); });
+            pendingStartHasDead_ = false;
+        }
         auto objs = std::move(graveyardObjects_);
         auto comps = std::move(graveyardComponents_);
         graveyardObjects_.clear();
@@ -516,8 +595,10 @@ bool Engine::InstallScene(std::vector<std::unique_ptr<GameObject>> staged, const
     std::vector<GameObject*> old;
     for (auto& r : roots_)
         if (!r->persistent_) old.push_back(r.get());
+    BeginSweep(old.size());
     for (GameObject* g : old)
         if (g->IsAlive()) Kill(g);
+    EndSweep();
     sceneName_ = name;
     // The whole scene joins the world and counts as active before the first Awake runs, so every
     // object of the scene can find every other (by name, tag or type) from the first Awake on,

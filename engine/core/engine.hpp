@@ -156,6 +156,10 @@ private:
     template <class F> void CallHook(int list, F&& fn);
     void Compact(int list);
     void Kill(GameObject* go);
+    /// Kills inside a sweep leave the dead in their lists (one erase each would cost the length of
+    /// the list); EndSweep takes every one of them out in one pass per list.
+    void BeginSweep(std::size_t expected);
+    void EndSweep();
     void KillComponent(Component* c);
     void ForgetStart(Component* c);
     void FlushDestroy(bool all);
@@ -171,6 +175,10 @@ private:
     std::vector<Component*> hookLists_[3]; // update, fixed, late; nulls mark removed entries
     bool hookDirty_[3] = {false, false, false};
     std::vector<Component*> pendingStart_;
+    bool pendingStartHasDead_ = false; // dead entries are dropped before the graveyard frees them
+    int sweepDepth_ = 0;
+    bool sweepRoots_ = false;
+    std::vector<GameObject*> sweepParents_; // lists holding dead objects since the sweep began
     struct DelayedDestroy {
         std::shared_ptr<LifeBlock> target;
         double at;

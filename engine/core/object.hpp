@@ -226,6 +226,7 @@ private:
     bool persistent_ = false;
     bool destroying_ = false;
     bool inWorld_ = false;
+    bool detachPending_ = false; // dead, still in its parent's (or the roots') list until a sweep
     Transform transform_{this};
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
