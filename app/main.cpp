@@ -1,5 +1,6 @@
 // skylift: the game. See app/run_options.cpp (or --help) for the command line.
 #include "app/game_run.hpp"
+#include "game/menu/MenuWaits.hpp"
 
 #include <cstdio>
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
         std::fputs(sky::app::UsageText(), stdout);
         return 0;
     }
+    MenuWaits::SetSkipped(options.skipWaits);
     return sky::app::RunGame(options);
 }

@@ -48,6 +48,7 @@ const char* UsageText() {
            "  --data-dir DIR         folder for settings, caches and logs\n"
            "  --lang CODE            language instead of the device's (en, zh-Hans, zh-Hant ...)\n"
            "  --offline              behave as if there were no network\n"
+           "  --skip-waits           the splash and logo scenes do not wait: straight on to the title\n"
            "  --helicopter NAME      fly this helicopter (helicopter-ladder1 ... helicopter-line3)\n"
            "  --asset-type Resource|Bundle  scenes and templates from the package or from archives\n"
            "  --export-type NAME     store variant (GoogleFree, HuaWeiFree, ApplePay ...)\n"
@@ -93,6 +94,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         else if (a == "--offline") o.offline = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--quiet") o.quiet = true;
+        else if (a == "--skip-waits") o.skipWaits = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--seconds") {
             double s;

@@ -48,6 +48,7 @@ struct RunOptions {
     int height = 720;
     bool quiet = false;                // no log echo on stderr
     bool help = false;
+    bool skipWaits = false;            // the splash and logo scenes do not wait (benchmarks)
 };
 
 /// Reads the command line. On a bad argument returns false with `error` naming it.
