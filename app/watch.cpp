@@ -90,7 +90,7 @@ void FieldWatch::Sample(Engine& engine) {
             continue;
         }
         last_[i] = v;
-        out_ << CsvCell(v.dump());
+        out_ << CsvCell(v.dump(-1, ' ', false, Json::error_handler_t::replace));
     }
     out_ << '\n';
 }

@@ -194,6 +194,9 @@ void ReadBones(const Entry& top, SkeletonData& d) {
     Entry bones = top.At("bones");
     bones.ExpectArray();
     if (bones.Json().empty()) bones.Fail("a skeleton needs at least one bone");
+    if (bones.Json().size() > kMaxSkeletonBones)
+        bones.Fail(std::to_string(bones.Json().size()) + " bones; a skeleton may have at most " +
+                   std::to_string(kMaxSkeletonBones));
     for (std::size_t i = 0; i < bones.Json().size(); ++i) {
         Entry b = bones.Item(i);
         b.AllowKeys({"name", "parent", "x", "y", "rotation", "scaleX", "scaleY", "length"});
@@ -220,6 +223,9 @@ void ReadSlots(const Entry& top, SkeletonData& d, std::vector<std::string>& setu
     if (!top.Has("slots")) return;
     Entry slots = top.At("slots");
     slots.ExpectArray();
+    if (slots.Json().size() > kMaxSkeletonSlots)
+        slots.Fail(std::to_string(slots.Json().size()) + " slots; a skeleton may have at most " +
+                   std::to_string(kMaxSkeletonSlots));
     for (std::size_t i = 0; i < slots.Json().size(); ++i) {
         Entry s = slots.Item(i);
         s.AllowKeys({"name", "bone", "attachment", "color"});

@@ -117,6 +117,13 @@ struct Animation {
     std::vector<std::uint8_t> boneKeyed, slotKeyed;
 };
 
+/// Most bones and slots a skeleton file may declare. Ours have about 30; names are looked up by
+/// walking the lists, and posing, drawing and cross-fading all go over every bone each frame, so a
+/// file with a hundred thousand would stall the loader (it grew with the square of the count) and
+/// then every frame.
+inline constexpr std::size_t kMaxSkeletonBones = 1024;
+inline constexpr std::size_t kMaxSkeletonSlots = 1024;
+
 struct SkeletonData {
     std::string file; // the resource path it was read from, for messages
     std::vector<BoneData> bones;

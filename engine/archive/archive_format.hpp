@@ -11,6 +11,7 @@
 // The manifest says what each file is (a template and a skeleton are both JSON, only the packer
 // knows which is which) and which one the archive was made for. Files of the zip that the manifest
 // does not list are ignored.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,16 @@ static_assert(kArchiveSuffix.size() == 8, "archive suffix is eight characters in
 /// The manifest's file name inside the zip, and the format number this engine reads and writes.
 inline constexpr std::string_view kArchiveManifest = "skylift-archive.json";
 inline constexpr int kArchiveFormat = 1;
+
+/// Limits on what an archive may unpack to, checked against the zip directory when it is opened
+/// (and again before each read), so a small hostile file can never make the game allocate
+/// gigabytes. Our largest entry today is a 27 KB skeleton packed about 17 to 1.
+inline constexpr std::uint64_t kMaxArchiveEntryBytes = 64ull << 20; ///< one entry, unpacked
+inline constexpr std::uint64_t kMaxArchiveBytes = 256ull << 20;     ///< all listed entries, unpacked
+/// Largest unpacked-to-packed ratio of an entry, for entries over kArchiveRatioCheckBytes (deflate
+/// reaches about 1000 to 1 on a run of one byte; real scenes and pictures stay far below 200).
+inline constexpr std::uint64_t kMaxArchiveRatio = 200;
+inline constexpr std::uint64_t kArchiveRatioCheckBytes = 1ull << 20;
 
 /// What an entry holds. Scene, Template and Data are JSON; Picture and Audio are the file's bytes.
 enum class AssetKind {

@@ -1,6 +1,7 @@
 #include "engine/archive/asset_archive.hpp"
 
 #include "engine/archive/streaming_assets.hpp"
+#include "engine/core/json_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 
@@ -12,6 +13,24 @@
 namespace sky {
 
 using Json = nlohmann::json;
+
+namespace {
+// Whether an entry's sizes in the zip directory stay within the limits (archive_format.hpp).
+bool EntrySizeAllowed(const zip_stat_t& st, std::string& why) {
+    if (st.size > kMaxArchiveEntryBytes) {
+        why = "unpacks to " + std::to_string(st.size) + " bytes, more than the " +
+              std::to_string(kMaxArchiveEntryBytes) + " an entry may hold";
+        return false;
+    }
+    if (st.size > kArchiveRatioCheckBytes && (st.valid & ZIP_STAT_COMP_SIZE) &&
+        st.size / std::max<zip_uint64_t>(st.comp_size, 1) > kMaxArchiveRatio) {
+        why = "unpacks to " + std::to_string(st.size) + " bytes from " + std::to_string(st.comp_size) +
+              ", more than " + std::to_string(kMaxArchiveRatio) + " times its packed size";
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 struct AssetArchive::State {
     std::string source; // for messages: the file, or the label of the bytes
@@ -63,6 +82,12 @@ struct AssetArchive::State {
         zip_stat_init(&st);
         if (zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
             error = source + ": damaged archive: cannot read the size of \"" + path + "\": " + zip_strerror(zip);
+            return std::nullopt;
+        }
+        // The buffer is sized from the directory, so the directory's size is what is checked; a
+        // stream that unpacks to more than it says fails the read below instead of growing.
+        if (std::string why; !EntrySizeAllowed(st, why)) {
+            error = source + ": refused archive: \"" + path + "\" " + why;
             return std::nullopt;
         }
         zip_file_t* f = zip_fopen_index(zip, index, 0);
@@ -139,7 +164,7 @@ std::unique_ptr<AssetArchive> AssetArchive::OpenNamed(std::string_view name, std
         error = "no archive named \"" + std::string(name) + "\": " + path->string() + " does not exist";
         return nullptr;
     }
-    return OpenFile(*path, error);
+    return RequireName(OpenFile(*path, error), name, error);
 }
 
 std::unique_ptr<AssetArchive> AssetArchive::OpenAddress(std::string_view url, std::string& error) {
@@ -155,7 +180,23 @@ std::unique_ptr<AssetArchive> AssetArchive::OpenAddress(std::string_view url, st
         error = "archive address \"" + std::string(url) + "\" is refused: it names no absolute file";
         return nullptr;
     }
-    return OpenFile(std::filesystem::path(std::string(rest)), error);
+    std::filesystem::path file{std::string(rest)};
+    auto archive = OpenFile(file, error);
+    // An address that names an archive file says which archive it must be.
+    std::string fileName = file.filename().string();
+    if (archive && fileName.size() > kArchiveSuffix.size() &&
+        fileName.substr(fileName.size() - kArchiveSuffix.size()) == kArchiveSuffix)
+        return RequireName(std::move(archive), fileName.substr(0, fileName.size() - kArchiveSuffix.size()), error);
+    return archive;
+}
+
+std::unique_ptr<AssetArchive> AssetArchive::RequireName(std::unique_ptr<AssetArchive> archive, std::string_view name,
+                                                      std::string& error) {
+    if (!archive || archive->Name() == name) return archive;
+    // A file renamed or copied over another would otherwise stand in for it, with the wrong scene.
+    error = archive->Source() + ": refused archive: its manifest names it \"" + SafeText(archive->Name()) +
+            "\", not \"" + SafeText(name) + "\"";
+    return nullptr;
 }
 
 std::unique_ptr<AssetArchive> AssetArchive::OpenFile(const std::filesystem::path& file, std::string& error) {
@@ -201,6 +242,10 @@ std::unique_ptr<AssetArchive> AssetArchive::Finish(std::shared_ptr<State> st, st
         error = st->source + ": damaged archive: " + why;
         return nullptr;
     };
+    auto refused = [&](const std::string& why) {
+        error = st->source + ": refused archive: " + why;
+        return nullptr;
+    };
     zip_int64_t n = zip_get_num_entries(st->zip, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* nm = zip_get_name(st->zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
@@ -215,23 +260,25 @@ std::unique_ptr<AssetArchive> AssetArchive::Finish(std::shared_ptr<State> st, st
         error = readError;
         return nullptr;
     }
-    Json m;
-    try {
-        m = Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        return damaged(std::string(kArchiveManifest) + " is not JSON: " + e.what());
-    }
+    std::string parseError;
+    auto parsed = ParseJsonText(*text, std::string(kArchiveManifest) + " is not JSON", parseError);
+    if (!parsed) return damaged(parseError);
+    const Json& m = *parsed;
     if (!m.is_object()) return damaged(std::string(kArchiveManifest) + " is not an object");
     if (!m.contains("format") || !m["format"].is_number_integer())
         return damaged(std::string(kArchiveManifest) + " has no \"format\" number");
-    if (m["format"].get<int>() != kArchiveFormat)
-        return damaged("format " + std::to_string(m["format"].get<int>()) + " is not the format " +
-                       std::to_string(kArchiveFormat) + " this game reads");
+    // Compared as written: a huge number must not wrap round to the format we read.
+    if (m["format"].is_number_unsigned() ? m["format"].get<std::uint64_t>() != std::uint64_t(kArchiveFormat)
+                                         : m["format"].get<std::int64_t>() != kArchiveFormat)
+        return damaged("format " + m["format"].dump() + " is not the format " + std::to_string(kArchiveFormat) +
+                       " this game reads");
     if (!m.contains("name") || !m["name"].is_string() || !m.contains("main") || !m["main"].is_string() ||
         !m.contains("entries") || !m["entries"].is_array())
         return damaged(std::string(kArchiveManifest) + " needs a text \"name\", a text \"main\" and a list \"entries\"");
     st->name = m["name"].get<std::string>();
+    if (std::string why; !ValidArchiveName(st->name, why)) return damaged(std::string(kArchiveManifest) + ": " + why);
     st->mainPath = m["main"].get<std::string>();
+    std::uint64_t total = 0;
     for (std::size_t i = 0; i < m["entries"].size(); ++i) {
         const Json& e = m["entries"][i];
         std::string at = "entry " + std::to_string(i);
@@ -250,6 +297,13 @@ std::unique_ptr<AssetArchive> AssetArchive::Finish(std::shared_ptr<State> st, st
         zip_stat_t zs;
         zip_stat_init(&zs);
         if (zip_stat_index(st->zip, zi->second, 0, &zs) == 0 && (zs.valid & ZIP_STAT_SIZE)) entry.size = zs.size;
+        // Refused at opening, so a scene never half loads before its archive turns out too big.
+        if (std::string why; !EntrySizeAllowed(zs, why))
+            return refused("\"" + entry.path + "\" " + why);
+        total += entry.size;
+        if (total > kMaxArchiveBytes)
+            return refused("its entries unpack to more than the " + std::to_string(kMaxArchiveBytes) +
+                           " bytes an archive may hold");
         st->byPath[entry.path] = 0;
         st->entries.push_back(std::move(entry));
     }
@@ -310,14 +364,11 @@ std::shared_ptr<const Json> AssetArchive::LoadJson(std::string_view name, AssetK
     }
     auto text = state_->Read(e->path, error);
     if (!text) return nullptr;
-    try {
-        auto j = std::make_shared<const Json>(Json::parse(*text));
-        state_->json[e->path] = j;
-        return j;
-    } catch (const Json::parse_error& ex) {
-        error = state_->source + ": " + e->path + ": malformed JSON: " + ex.what();
-        return nullptr;
-    }
+    auto parsed = ParseJsonText(*text, state_->source + ": " + e->path, error);
+    if (!parsed) return nullptr;
+    auto j = std::make_shared<const Json>(std::move(*parsed));
+    state_->json[e->path] = j;
+    return j;
 }
 
 bool AssetArchive::IsLoaded(std::string_view path) const { return state_->bytes.count(path) > 0; }

@@ -52,15 +52,22 @@ public:
     using DestroyedHook = std::function<void(const std::string& archiveName, const std::vector<std::string>& paths)>;
 
     /// The archive `name` in the streaming-assets folder (<folder>/<name>.skypack). A name that is
-    /// empty or would leave the folder ("..", a slash, a backslash, an absolute path) is refused.
+    /// empty or would leave the folder ("..", a slash, a backslash, an absolute path) is refused, and
+    /// so is a file whose manifest gives another name.
     static std::unique_ptr<AssetArchive> OpenNamed(std::string_view name, std::string& error);
     /// A "file://" address (what StreamingAssetsUrl() builds). Other schemes are refused: an http
-    /// archive is downloaded with WebClient first and opened from its file or bytes.
+    /// archive is downloaded with WebClient first and opened from its file or bytes. An address of
+    /// a "<name>.skypack" file must hold the archive of that name.
     static std::unique_ptr<AssetArchive> OpenAddress(std::string_view url, std::string& error);
     /// A zip file anywhere (a download in the web cache, a test's own file).
     static std::unique_ptr<AssetArchive> OpenFile(const std::filesystem::path& file, std::string& error);
     /// Bytes already in memory (a finished download). `label` names them in errors.
     static std::unique_ptr<AssetArchive> OpenBytes(std::string bytes, std::string label, std::string& error);
+
+    /// `archive` when its manifest names it `name`; otherwise nothing, with `error` saying so (a
+    /// file copied over another's name must not stand in for it). Null in, null out.
+    static std::unique_ptr<AssetArchive> RequireName(std::unique_ptr<AssetArchive> archive, std::string_view name,
+                                                     std::string& error);
 
     ~AssetArchive();
     AssetArchive(const AssetArchive&) = delete;
@@ -110,6 +117,7 @@ public:
 private:
     explicit AssetArchive(std::shared_ptr<State> state);
     static std::unique_ptr<AssetArchive> Finish(std::shared_ptr<State> state, std::string& error);
+
     std::shared_ptr<State> state_;
 };
 

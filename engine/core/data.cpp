@@ -1,6 +1,7 @@
 #include "engine/core/data.hpp"
 
 #include "engine/core/engine.hpp"
+#include "engine/core/json_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 
@@ -173,6 +174,17 @@ public:
     std::unique_ptr<GameObject> Object(const Json& desc, FileContext& ctx, const std::string& parentPath,
                                        bool isFileRoot) {
         std::string at = parentPath.empty() ? "(root)" : parentPath;
+        // Building, activating and destroying a tree all recurse once per level; a hostile file's
+        // thousands of nested children would run out of stack in one of them, so the depth is
+        // checked here, before anything deep exists. Template instances count their own levels.
+        if (depth >= kMaxObjectDepth)
+            ctx.Fail(at, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                             " levels (children inside children, templates inside templates)");
+        struct Level {
+            int& d;
+            explicit Level(int& d) : d(d) { ++d; }
+            ~Level() { --d; }
+        } level(depth);
         if (!desc.is_object()) ctx.Fail(at, "expected an object, got " + JsonTypeName(desc));
         for (auto& [k, v] : desc.items())
             if (!kObjectKeys.count(k)) ctx.Fail(at, "unknown key \"" + k + "\"");
@@ -276,6 +288,9 @@ public:
             f->read(&c, value, ctx);
         } catch (const FieldError& e) {
             ctx.Fail(ctx.where, e.what());
+        } catch (const Json::exception& e) {
+            // A codec that asked the document for a kind it does not hold: still this field's fault.
+            ctx.Fail(ctx.where, SafeText(e.what()));
         }
     }
 
@@ -298,6 +313,7 @@ public:
 
     Engine& engine;
     std::vector<std::string>& stack;
+    int depth = 0;
 };
 
 } // namespace sky
@@ -391,6 +407,10 @@ bool DataLoader::LoadScene(const Json& data, const std::string& fileName,
         lastError_ = e.what();
         Log::Error(lastError_);
         return false; // `built` is dropped: nothing of it ever joined the world
+    } catch (const Json::exception& e) {
+        lastError_ = fileName + ": " + SafeText(e.what());
+        Log::Error(lastError_);
+        return false;
     }
     for (auto& g : built) out.push_back(std::move(g));
     return true;
@@ -405,6 +425,10 @@ std::unique_ptr<GameObject> DataLoader::LoadTemplateByName(const std::string& na
         lastError_ = e.what();
         Log::Error(lastError_);
         return nullptr;
+    } catch (const Json::exception& e) {
+        lastError_ = "template \"" + name + "\": " + SafeText(e.what());
+        Log::Error(lastError_);
+        return nullptr;
     }
 }
 
@@ -415,6 +439,10 @@ std::unique_ptr<GameObject> DataLoader::LoadTemplate(const Json& data, const std
         return b.TemplateData(data, fileName);
     } catch (const LoadError& e) {
         lastError_ = e.what();
+        Log::Error(lastError_);
+        return nullptr;
+    } catch (const Json::exception& e) {
+        lastError_ = fileName + ": " + SafeText(e.what());
         Log::Error(lastError_);
         return nullptr;
     }

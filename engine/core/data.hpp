@@ -13,7 +13,8 @@
 //
 // References inside a file are paths from the file's roots ({"ref": "Boat/Mast"}); in a template
 // "" is its root. A load either succeeds whole or fails with one error naming the file, the object
-// path, the component and the field, and leaves the world as it was.
+// path, the component and the field, and leaves the world as it was. Objects nest at most
+// kMaxObjectDepth levels.
 #include "engine/core/reflect.hpp"
 
 #include <memory>
@@ -23,6 +24,10 @@
 namespace sky {
 
 class Engine;
+
+/// Deepest nesting of objects a scene or template may build: children inside children, and
+/// template instances inside templates, counted together. Our own content nests about 6 deep.
+inline constexpr int kMaxObjectDepth = 128;
 
 class DataLoader {
 public:

@@ -1,10 +1,13 @@
 #include "engine/core/input.hpp"
 
+#include "engine/core/json_read.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <sstream>
 
 namespace sky {
 
@@ -20,18 +23,16 @@ void InputQueue::Push(InputEvent e) {
 }
 
 bool InputQueue::LoadScript(const std::string& file, std::string& error) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file + ": cannot read the input file";
         return false;
     }
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const std::exception& e) {
-        error = file + ": " + e.what();
-        return false;
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto parsed = ParseJsonText(text.str(), file, error);
+    if (!parsed) return false;
+    nlohmann::json j = std::move(*parsed);
     if (!j.is_array()) {
         error = file + ": expected a list of input events";
         return false;

@@ -1,5 +1,7 @@
 #include "engine/core/resources.hpp"
 
+#include "engine/core/json_read.hpp"
+
 #include <fstream>
 #include <sstream>
 
@@ -117,14 +119,11 @@ std::shared_ptr<const nlohmann::json> Resources::LoadJson(const std::string& pat
         error.clear();
         return nullptr;
     }
-    try {
-        auto j = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*text));
-        jsonCache_[path] = j;
-        return j;
-    } catch (const nlohmann::json::parse_error& e) {
-        error = (HasExtension(path) ? path : path + ".json") + ": malformed JSON: " + e.what();
-        return nullptr;
-    }
+    auto parsed = ParseJsonText(*text, HasExtension(path) ? path : path + ".json", error);
+    if (!parsed) return nullptr;
+    auto j = std::make_shared<const nlohmann::json>(std::move(*parsed));
+    jsonCache_[path] = j;
+    return j;
 }
 
 } // namespace sky

@@ -1,5 +1,6 @@
 #include "engine/host/store_settings.hpp"
 
+#include "engine/core/json_read.hpp"
 #include "engine/core/resources.hpp"
 
 #include <algorithm>
@@ -60,14 +61,9 @@ bool StoreSettings::Load(Resources& resources, StoreSettings& out, std::string& 
         error = std::string(kFileName) + ": not found in the resource folder";
         return false;
     }
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = std::string(kFileName) + ": malformed JSON: " + e.what();
-        return false;
-    }
-    return FromJson(j, kFileName, out, error);
+    auto j = ParseJsonText(*text, kFileName, error);
+    if (!j) return false;
+    return FromJson(*j, kFileName, out, error);
 }
 
 } // namespace sky

@@ -256,7 +256,8 @@ struct WebClient::Impl {
     WebRequestPtr Make(const std::shared_ptr<Impl>& self, WebRequestKind kind, std::string url,
                        Callback callback);
     // Refuses what must not be fetched; true when the request may go on.
-    bool Admit(const WebRequest& request);
+    // `network` false: only the scheme is checked (a cache lookup, which sends nothing).
+    bool Admit(const WebRequest& request, bool network = true);
     std::unique_ptr<Transfer> NewTransfer(const WebRequest& request) const;
     void Submit(std::unique_ptr<Transfer> transfer);
     void Finish(std::uint64_t id, Completion completion);
@@ -524,8 +525,13 @@ void WebClient::Shutdown() {
     impl.pending.clear();
 }
 
-bool WebClient::Impl::Admit(const WebRequest& request) {
+bool WebClient::Impl::Admit(const WebRequest& request, bool network) {
     std::string scheme = SchemeOf(request.url_);
+    if (network && def.offline && (scheme == "http" || scheme == "https")) {
+        // Offline means nothing leaves the process; a file address and a cache hit stay inside it.
+        Finish(request.id_, Failed("web request " + request.url_ + " refused: the game runs offline"));
+        return false;
+    }
     if (scheme == "http" || scheme == "https" || scheme == "file") return true;
     Finish(request.id_, Failed("web request " + request.url_ +
                                 " refused: only http, https and file addresses are fetched" +
@@ -554,7 +560,7 @@ WebRequestPtr WebClient::GetFile(std::string url, std::filesystem::path destinat
 
 WebRequestPtr WebClient::GetCachedFile(std::string url, Callback done) {
     auto request = impl_->Make(impl_, WebRequestKind::File, std::move(url), std::move(done));
-    if (!impl_->Admit(*request)) return request;
+    if (!impl_->Admit(*request, false)) return request;
     if (impl_->def.cacheFolder.empty()) {
         impl_->Finish(request->id_,
                       Failed("web request " + request->url_ + " failed: no download cache folder is set"));
@@ -568,6 +574,7 @@ WebRequestPtr WebClient::GetCachedFile(std::string url, Callback done) {
         impl_->Finish(request->id_, std::move(hit));
         return request;
     }
+    if (!impl_->Admit(*request)) return request;
     impl_->Submit(impl_->NewTransfer(*request));
     return request;
 }

@@ -48,6 +48,9 @@ struct WebClientDef {
     /// This adds trust; it never switches verification off.
     std::filesystem::path extraCaFile;
     std::string userAgent = "Skylift";
+    /// The app's --offline: every http and https request fails at once (in the next Pump) and
+    /// nothing is sent; file addresses and download-cache hits still answer.
+    bool offline = false;
 };
 
 class WebClient {

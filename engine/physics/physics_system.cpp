@@ -39,7 +39,16 @@ public:
         Collider2D* a = ColliderOf(fa);
         Collider2D* b = ColliderOf(fb);
         if (!a || !b) return true;
-        return s_.settings_.LayersCollide(a->layer_, b->layer_);
+        if (!s_.settings_.LayersCollide(a->layer_, b->layer_)) return false;
+        if (s_.world_->GetContactCount() >= kMaxContacts) {
+            if (!s_.warnedContactLimit_)
+                Log::Warning("physics: " + std::to_string(kMaxContacts) +
+                             " contacts at once (bodies heaped on each other); further pairs do not touch "
+                             "until some part");
+            s_.warnedContactLimit_ = true;
+            return false;
+        }
+        return true;
     }
 
     void SayGoodbye(b2Joint* joint) override {
@@ -284,6 +293,15 @@ void PhysicsSystem::CreateBody(Rigidbody2D* rb) {
         if (!rb->placeRefused_)
             Log::Warning(go->Path() + ": Rigidbody2D stands at a position the physics world cannot hold (not finite, "
                                       "or beyond 1e6 m); it joins the world once it is moved back");
+        rb->placeRefused_ = true;
+        rb->syncedRevision_ = go->GetTransform().Revision();
+        return;
+    }
+    if (world_->GetBodyCount() >= kMaxBodies) {
+        if (!warnedBodyLimit_)
+            Log::Warning(go->Path() + ": Rigidbody2D stays out of the physics world: it holds its limit of " +
+                         std::to_string(kMaxBodies) + " bodies (later ones are refused too, without a warning each)");
+        warnedBodyLimit_ = true;
         rb->placeRefused_ = true;
         rb->syncedRevision_ = go->GetTransform().Revision();
         return;

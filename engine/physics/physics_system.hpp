@@ -44,6 +44,15 @@ class Rigidbody2D;
 
 class PhysicsSystem final : public EngineSystem {
 public:
+    /// Most bodies one world holds (the system's own two included). A body beyond it stays out of
+    /// the world (one warning per world), as a body placed where the world cannot hold it does,
+    /// and is tried again when its transform moves.
+    static constexpr int kMaxBodies = 4000;
+    /// Most contacts the world keeps at once. A heap of overlapping bodies makes a contact for
+    /// every pair (1,000 bodies in one spot: half a million, seconds per step); beyond this limit
+    /// new pairs are not made to touch (one warning per world) until contacts end.
+    static constexpr int kMaxContacts = 20000;
+
     /// Settings from the resource folder's ProjectSettings.json.
     explicit PhysicsSystem(Engine& engine);
     PhysicsSystem(Engine& engine, const PhysicsSettings& settings);
@@ -195,6 +204,8 @@ private:
     bool jointsPending_ = false;
     bool needsFlush_ = false;
     bool needsSort_ = false;
+    bool warnedBodyLimit_ = false;
+    bool warnedContactLimit_ = false;
     bool inStep_ = false;
     bool inTransformSync_ = false;
 

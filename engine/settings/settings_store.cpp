@@ -1,5 +1,6 @@
 #include "engine/settings/settings_store.hpp"
 
+#include "engine/core/json_read.hpp"
 #include "engine/core/log.hpp"
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <system_error>
 #include <unistd.h>
@@ -89,6 +92,7 @@ void SettingsStore::Load() {
     std::FILE* f = std::fopen(file_.c_str(), "rb");
     if (!f) {
         SetAside("cannot be read (" + ErrnoText() + ")");
+        RestoreBackup();
         return;
     }
     std::string text;
@@ -99,40 +103,80 @@ void SettingsStore::Load() {
     std::fclose(f);
     if (readError) {
         SetAside("cannot be read (" + ErrnoText() + ")");
+        RestoreBackup();
         return;
     }
 
-    auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        SetAside("is not valid JSON");
+    std::string why;
+    if (!Read(text, why)) {
+        SetAside(why);
+        RestoreBackup();
         return;
     }
-    if (!doc.is_object()) {
-        SetAside("does not hold a JSON object");
-        return;
+    fileGood_ = true;
+}
+
+bool SettingsStore::Read(const std::string& text, std::string& why) {
+    std::string error;
+    auto doc = ParseJsonText(text, "", error);
+    if (!doc) {
+        why = "is not valid JSON (" + error.substr(2) + ")";
+        return false;
     }
-    for (auto& [key, value] : doc.items()) {
+    if (!doc->is_object()) {
+        why = "does not hold a JSON object";
+        return false;
+    }
+    values_.clear();
+    for (auto& [key, value] : doc->items()) {
         if (value.is_string()) {
             values_.emplace(key, value.get<std::string>());
-        } else if (value.is_number_integer()) {
+            continue;
+        }
+        if (value.is_number_integer()) {
             // is_number_integer covers unsigned too; compare as the widest signed type first.
             bool fits = value.is_number_unsigned()
                             ? value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<std::int32_t>::max())
                             : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                                   value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-            if (fits)
+            if (fits) {
                 values_.emplace(key, static_cast<std::int32_t>(value.get<std::int64_t>()));
-            else
-                Log::Warning("settings key '" + key + "' in " + file_.string() +
-                             " is outside the 32-bit integer range; ignored");
-        } else if (value.is_number_float() && std::isfinite(value.get<double>()) &&
-                   std::fabs(value.get<double>()) <= std::numeric_limits<float>::max()) {
+                continue;
+            }
+        } else if (value.is_number_float() && std::fabs(value.get<double>()) <= std::numeric_limits<float>::max()) {
             values_.emplace(key, static_cast<float>(value.get<double>()));
-        } else {
-            Log::Warning("settings key '" + key + "' in " + file_.string() +
-                         " is not an integer, a float or a text; ignored");
+            continue;
         }
+        // A list, a bool, an object, null or a number this store cannot hold (perhaps written by
+        // a newer version of the game): the game cannot read it, but it is kept as it was and
+        // written back, so no save ever loses it.
+        values_.emplace(key, Other{value.dump()});
     }
+    return true;
+}
+
+void SettingsStore::RestoreBackup() {
+    std::filesystem::path backup = BackupPath();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(backup, ec)) return;
+    std::ifstream in(backup, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string why;
+    if (!in || !Read(ss.str(), why)) {
+        values_.clear();
+        Log::Warning("settings backup " + backup.string() + " cannot be used either; starting with empty settings");
+        return;
+    }
+    // Memory holds the backup's values; the next Save writes them as the settings file again.
+    dirty_ = true;
+    Log::Warning("settings restored from the backup " + backup.string());
+}
+
+std::filesystem::path SettingsStore::BackupPath() const {
+    std::filesystem::path p = file_;
+    p += ".bak";
+    return p;
 }
 
 void SettingsStore::SetAside(const std::string& why) {
@@ -211,6 +255,8 @@ bool SettingsStore::Save() {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, float>)
                     doc[key] = FloatForJson(v);
+                else if constexpr (std::is_same_v<T, Other>)
+                    doc[key] = nlohmann::json::parse(v.json); // our own dump: always valid
                 else
                     doc[key] = v;
             },
@@ -229,6 +275,18 @@ bool SettingsStore::Save() {
         Log::Warning("settings not saved to " + file_.string() + ": " + why);
         return false;
     }
+    // The file being replaced was read or written whole, so it becomes the one backup: if the new
+    // file is ever found damaged, the next start falls back to it.
+    if (fileGood_ && std::filesystem::is_regular_file(file_, ec)) {
+        std::filesystem::path backup = BackupPath(), backupTemp = BackupPath();
+        backupTemp += ".tmp";
+        std::filesystem::copy_file(file_, backupTemp, std::filesystem::copy_options::overwrite_existing, ec);
+        if (!ec) std::filesystem::rename(backupTemp, backup, ec);
+        if (ec) {
+            std::filesystem::remove(backupTemp, ec);
+            Log::Warning("settings backup " + backup.string() + " not written; saving without it");
+        }
+    }
     if (std::rename(temp.c_str(), file_.c_str()) != 0) {
         why = ErrnoText();
         std::filesystem::remove(temp, ec);
@@ -237,6 +295,7 @@ bool SettingsStore::Save() {
     }
     SyncFolder(file_.parent_path());
     dirty_ = false;
+    fileGood_ = true;
     return true;
 }
 

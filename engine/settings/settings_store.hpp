@@ -10,8 +10,15 @@
 //  - Save is atomic: the new contents go to "<file>.tmp", are flushed to the disk, and only then
 //    replace the file by a rename. A crash at any moment leaves either the old file or the new one.
 //  - Nothing here throws. A damaged or unreadable file is moved aside as "<file>.damaged-<n>" with a
-//    warning and the store starts empty; a folder that cannot be written (read-only, full disk) makes
-//    Save answer false with a warning, and the game runs on with the values in memory.
+//    warning and the store starts from the backup (below), or empty when there is none; a folder that
+//    cannot be written (read-only, full disk) makes Save answer false with a warning, and the game
+//    runs on with the values in memory.
+//  - One backup: before Save replaces a file that was read or written whole, that file is copied to
+//    "<file>.bak". A damaged file is never copied there.
+//  - What the store cannot use it still keeps: a list, a bool, an object, null, an integer beyond
+//    32 bits or a number beyond float range read from the file (a newer game may write them). Has
+//    answers true for such a key, every Get answers the default, and Save writes the value back
+//    unchanged unless the game has set or deleted the key.
 //  - Main thread only; no locking.
 #include <cstdint>
 #include <filesystem>
@@ -59,9 +66,16 @@ public:
     const std::filesystem::path& SetAsidePath() const { return setAside_; }
 
 private:
-    using Value = std::variant<std::int32_t, float, std::string>;
+    /// A value of a kind the store cannot hold, kept as its JSON text to be written back.
+    struct Other {
+        std::string json;
+    };
+    using Value = std::variant<std::int32_t, float, std::string, Other>;
 
     void Load();
+    bool Read(const std::string& text, std::string& why);
+    void RestoreBackup();
+    std::filesystem::path BackupPath() const;
     void SetAside(const std::string& why);
     template <class T> std::optional<T> Find(std::string_view key) const;
     void Put(std::string_view key, Value value);
@@ -70,6 +84,7 @@ private:
     std::filesystem::path setAside_;
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+    bool fileGood_ = false; // the file on disk was read or written whole (so it may become the backup)
 };
 
 } // namespace sky

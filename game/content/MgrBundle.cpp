@@ -61,6 +61,7 @@ std::shared_ptr<MgrBundle::ArchiveFetch> MgrBundle::Fetch(const std::string& nam
         std::string why;
         if (r.Kind() == sky::WebRequestKind::File) f->archive = sky::AssetArchive::OpenFile(r.FilePath(), why);
         else f->archive = sky::AssetArchive::OpenBytes(r.Body(), r.Url(), why);
+        f->archive = sky::AssetArchive::RequireName(std::move(f->archive), f->name, why);
         if (!f->archive) f->error = why;
     };
     fetch->request = cached ? net->Client().GetCachedFile(fetch->url, arrived) : net->Client().GetText(fetch->url, arrived);

@@ -1,5 +1,6 @@
 #include "game/core/MgrResource.hpp"
 
+#include "engine/core/json_read.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/data.hpp"
@@ -37,12 +38,13 @@ std::shared_ptr<const sky::Json> MgrResource::LoadTemplate(std::string_view obje
         sky::Log::Error(file->string() + ": cannot be read");
         return nullptr;
     }
-    try {
-        return std::make_shared<const sky::Json>(sky::Json::parse(text.str()));
-    } catch (const sky::Json::parse_error& e) {
-        sky::Log::Error(file->string() + ": malformed JSON: " + e.what());
+    std::string error;
+    auto parsed = sky::ParseJsonText(text.str(), file->string(), error);
+    if (!parsed) {
+        sky::Log::Error(error);
         return nullptr;
     }
+    return std::make_shared<const sky::Json>(std::move(*parsed));
 }
 
 std::shared_ptr<sky::AudioClip> MgrResource::LoadAudioClip(std::string_view objectName, ResourceRoot type) const {

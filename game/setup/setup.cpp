@@ -44,6 +44,7 @@ bool InstallSystems(sky::Engine& engine, const SetupDef& def, std::string& error
     engine.AddSystem(std::make_unique<InputSystem>(engine));
     WebClientDef web;
     web.cacheFolder = def.dataFolder / "WebCache";
+    web.offline = def.offline;
     engine.AddSystem(std::make_unique<NetSystem>(web));
     engine.AddSystem(std::make_unique<SettingsSystem>(def.dataFolder));
 

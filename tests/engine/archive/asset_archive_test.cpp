@@ -265,6 +265,18 @@ TEST_F(Archive, DamagedArchivesGiveAClearError) {
                  {"path": "Scenes/x.json", "kind": "movie"}]})");
          },
          "unknown kind \"movie\""},
+        // A number the parser cannot hold is an error like any other, not an exception.
+        {"manifest number overflow",
+         [&](const fs::path& f) { handZip(f, R"({"format": 1e400, "name": "x", "main": "Scenes/x.json", "entries": []})"); },
+         "out of range"},
+        // A format number that would wrap round to 1 in a 32-bit int.
+        {"format wraps", [&](const fs::path& f) { handZip(f, R"({"format": 4294967297, "name": "x", "main": "Scenes/x.json", "entries": []})"); },
+         "format 4294967297"},
+        {"manifest name is a path",
+         [&](const fs::path& f) {
+             handZip(f, R"({"format": 1, "name": "../x", "main": "Scenes/x.json", "entries": [{"path": "Scenes/x.json", "kind": "scene"}]})");
+         },
+         "archive name \"../x\" is refused"},
     };
     for (auto& c : cases) {
         fs::path file = StreamingAssetsFolder() / ("bad" + std::string(kArchiveSuffix));
@@ -292,6 +304,82 @@ TEST_F(Archive, DamagedArchivesGiveAClearError) {
     EXPECT_NE(error.find("Textures/flag.png"), std::string::npos) << error;
     EXPECT_NE(error.find("CRC"), std::string::npos) << error;
     EXPECT_NE(a->LoadBytes("Textures/sail.svg", AssetKind::Picture, error), nullptr) << error; // others still read
+}
+
+// A small file must never make the game unpack gigabytes: the zip directory's sizes are checked
+// when the archive opens, before anything is allocated.
+TEST_F(Archive, EntriesThatUnpackTooLargeAreRefusedAtOpening) {
+    struct Case {
+        const char* label;
+        std::size_t bytes;
+        const char* says;
+    } cases[] = {
+        {"one entry over the limit", std::size_t(kMaxArchiveEntryBytes) + 1, "more than the 67108864 an entry may hold"},
+        {"a bomb under the size limit", 2u << 20, "more than 200 times its packed size"},
+    };
+    for (auto& c : cases) {
+        ArchiveWriter w("bomb");
+        std::string e;
+        ASSERT_TRUE(w.Add("Scenes/bomb.json", AssetKind::Scene, std::string(c.bytes, ' '), e)) << e;
+        w.SetMain("Scenes/bomb.json");
+        fs::path file = StreamingAssetsFolder() / ("bomb" + std::string(kArchiveSuffix));
+        ASSERT_TRUE(w.Write(file, e)) << e;
+        EXPECT_LT(fs::file_size(file), 200u << 10) << c.label;
+        std::string error;
+        EXPECT_EQ(AssetArchive::OpenNamed("bomb", error), nullptr) << c.label;
+        EXPECT_NE(error.find("refused archive: \"Scenes/bomb.json\" unpacks to"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.label << ": " << error;
+    }
+    // Real content packs far below both limits, and a large entry of varied bytes is fine.
+    ArchiveWriter w("big");
+    std::string e, varied(3u << 20, '\0');
+    std::uint32_t x = 1;
+    for (auto& ch : varied) ch = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+    ASSERT_TRUE(w.Add("Textures/noise.png", AssetKind::Picture, varied, e)) << e;
+    ASSERT_TRUE(w.Add("Scenes/big.json", AssetKind::Scene, kScene, e)) << e;
+    w.SetMain("Scenes/big.json");
+    ASSERT_TRUE(w.Write(StreamingAssetsFolder() / ("big" + std::string(kArchiveSuffix)), e)) << e;
+    std::string error;
+    auto big = AssetArchive::OpenNamed("big", error);
+    ASSERT_NE(big, nullptr) << error;
+    auto bytes = big->LoadBytes("Textures/noise.png", AssetKind::Picture, error);
+    ASSERT_NE(bytes, nullptr) << error;
+    EXPECT_EQ(*bytes, varied);
+}
+
+// An archive is what its manifest says it is: a file copied over another's name is refused.
+TEST_F(Archive, AManifestNamingAnotherArchiveIsRefused) {
+    fs::path title = WriteEx1("title");
+    fs::copy_file(title, StreamingAssetsFolder() / ("ex1" + std::string(kArchiveSuffix)));
+    std::string error;
+    EXPECT_EQ(AssetArchive::OpenNamed("ex1", error), nullptr);
+    EXPECT_NE(error.find("its manifest names it \"title\", not \"ex1\""), std::string::npos) << error;
+    auto url = ArchiveUrl("ex1", error);
+    ASSERT_TRUE(url) << error;
+    EXPECT_EQ(AssetArchive::OpenAddress(*url, error), nullptr);
+    EXPECT_NE(error.find("not \"ex1\""), std::string::npos) << error;
+    EXPECT_NE(AssetArchive::OpenNamed("title", error), nullptr) << error;
+    EXPECT_EQ(AssetArchive::RequireName(AssetArchive::OpenFile(title, error), "ex1", error), nullptr);
+    EXPECT_NE(AssetArchive::RequireName(AssetArchive::OpenFile(title, error), "title", error), nullptr) << error;
+}
+
+// Inside an archive a scene is read like any file, with the same errors.
+TEST_F(Archive, AHostileSceneInsideAnArchiveIsAnError) {
+    ArchiveWriter w("ex1");
+    std::string e;
+    ASSERT_TRUE(w.Add("Scenes/ex1.json", AssetKind::Scene, R"({"objects": [{"name": "A", "position": [1e400, 0]}]})", e));
+    ASSERT_TRUE(w.Add("Scenes/deep.json", AssetKind::Scene, std::string(5000, '[') + std::string(5000, ']'), e));
+    w.SetMain("Scenes/ex1.json");
+    ASSERT_TRUE(w.Write(StreamingAssetsFolder() / ("ex1" + std::string(kArchiveSuffix)), e)) << e;
+    std::string error;
+    auto archive = AssetArchive::OpenNamed("ex1", error);
+    ASSERT_NE(archive, nullptr) << error;
+    EXPECT_EQ(archive->LoadJson("ex1", AssetKind::Scene, error), nullptr);
+    EXPECT_NE(error.find("Scenes/ex1.json: a number is out of range"), std::string::npos) << error;
+    EXPECT_EQ(archive->LoadJson("deep", AssetKind::Scene, error), nullptr);
+    EXPECT_NE(error.find("Scenes/deep.json: lists and objects nested deeper"), std::string::npos) << error;
+    archive->Mount();
+    EXPECT_FALSE(engine.LoadSceneNow("ex1"));
 }
 
 TEST_F(Archive, MountedArchiveFeedsInstantiateAndLoadScene) {

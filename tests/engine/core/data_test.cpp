@@ -187,8 +187,56 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"float_range", "bad_float_range", {"AllKinds.speed", "too large", nullptr}},
         BadCase{"vector_range", "bad_vector_range", {"AllKinds.offset", "too large", nullptr}},
         BadCase{"enum_number_wraps", "bad_enum_number", {"AllKinds.mood", "4294967301", nullptr}},
-        BadCase{"layer_wraps", "bad_layer_range", {"Root", "\"layer\"", "4294967299"}}),
+        BadCase{"layer_wraps", "bad_layer_range", {"Root", "\"layer\"", "4294967299"}},
+        // A number beyond a double is the parser's range error, not its syntax error.
+        BadCase{"number_overflow", "bad_number_overflow", {"Scenes/bad_number_overflow.json", "out of range", nullptr}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Thousands of nested children, from a file and from a document built in code: one error each,
+// never a stack overflow while building, waking or destroying the tree.
+TEST_F(Data, DeepNestingIsRefusedWithOneError) {
+    constexpr int kLevels = 20000;
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < kLevels; ++i) text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < kLevels; ++i) text += "]}";
+    text += "]}";
+    int id = Resources::Instance().AddProvider([&](const std::string& path) -> std::optional<std::string> {
+        if (path == "Scenes/deep.json") return text;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(engine.LoadSceneFromJson(Json::parse(R"({"objects":[{"name":"Old"}]})"), "old"));
+    auto errors = Log::Count(LogLevel::Error);
+    EXPECT_FALSE(engine.LoadSceneNow("deep"));
+    Resources::Instance().RemoveProvider(id);
+    ASSERT_EQ(Log::Count(LogLevel::Error), errors + 1);
+    EXPECT_NE(Log::Last(1).back().text.find("Scenes/deep.json: lists and objects nested deeper than"), std::string::npos)
+        << Log::Last(1).back().text;
+
+    // Built in code the document has no depth check of its own; the builder refuses it.
+    Json deep = Json::object();
+    Json* at = &deep;
+    for (int i = 0; i < kLevels; ++i) {
+        (*at)["name"] = "n";
+        (*at)["children"] = Json::array({Json::object()});
+        at = &(*at)["children"][0];
+    }
+    EXPECT_FALSE(engine.LoadSceneFromJson(Json{{"objects", Json::array({std::move(deep)})}}, "deep-in-code"));
+    ASSERT_EQ(Log::Count(LogLevel::Error), errors + 2);
+    EXPECT_NE(Log::Last(1).back().text.find("objects nested deeper than " + std::to_string(sky::kMaxObjectDepth)),
+              std::string::npos)
+        << Log::Last(1).back().text.substr(0, 300);
+    EXPECT_NE(engine.Find("Old"), nullptr);
+
+    // Just inside the limit still loads.
+    Json ok = Json::object();
+    at = &ok;
+    for (int i = 1; i < sky::kMaxObjectDepth; ++i) {
+        (*at)["name"] = "n";
+        (*at)["children"] = Json::array({Json::object()});
+        at = &(*at)["children"][0];
+    }
+    EXPECT_TRUE(engine.LoadSceneFromJson(Json{{"objects", Json::array({std::move(ok)})}}, "deep-ok"));
+}
 
 TEST_F(Data, MissingOptionalAssetIsOnlyAWarning) {
     auto warnings = Log::Count(LogLevel::Warning);

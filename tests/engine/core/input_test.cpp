@@ -3,6 +3,7 @@
 #include "engine/core/input.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,9 @@ TEST(InputQueueTest, ABadScriptIsRefusedWholeNamingTheEntry) {
         {R"([{"t": 0, "type": "down", "x": "left", "y": 2}])", "event 0: a finger event needs numbers"},
         {R"({"t": 0})", "expected a list"},
         {R"([{"t": 0, "type": "down", "x": 1,)", "parse error"},
+        {R"([{"t": 1e400, "type": "down", "x": 1, "y": 2}])", "out of range"},
+        {"[{\"t\": 0, \"type\": \"d\xff\xfe\", \"x\": 1, \"y\": 2}]", "ill-formed UTF-8"},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", "nested deeper"},
     };
     const std::string file = std::string(SKYLIFT_TEST_SCRATCH) + "/script.json";
     std::filesystem::create_directories(SKYLIFT_TEST_SCRATCH);
@@ -78,6 +82,8 @@ TEST(InputQueueTest, ABadScriptIsRefusedWholeNamingTheEntry) {
         EXPECT_FALSE(ok);
         EXPECT_NE(error.find(file), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        // The text goes into the log and the run's JSON report: it must never hold raw bad bytes.
+        EXPECT_NO_THROW((void)nlohmann::json(error).dump()) << error;
         EXPECT_FALSE(q.Pending()) << "nothing of a refused file is queued";
     }
 }

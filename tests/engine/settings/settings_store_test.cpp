@@ -4,6 +4,7 @@
 #include "engine/settings/data_folder.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -207,18 +208,76 @@ TEST(SettingsStore, AnUnreadableFileIsMovedAside) {
     EXPECT_TRUE(store.Save());
 }
 
-TEST(SettingsStore, ValuesOfOtherKindsAreSkippedAndTheRestKept) {
+// What this store cannot use (perhaps written by a newer game) is still written back: saving an
+// unrelated change must not lose it, while setting or deleting such a key does replace it.
+TEST(SettingsStore, ValuesOfOtherKindsSurviveASave) {
     auto dir = Folder();
     WriteFile(dir / "settings.json",
-              R"({"ok": 1, "big": 99999999999, "list": [1], "flag": true, "none": null, "text": "t"})");
+              R"({"ok": 1, "big": 99999999999, "neg": -99999999999, "huge": 1e300, "list": [1, "a", {"b": [true]}],)"
+              R"( "flag": true, "none": null, "obj": {"x": 1.5}, "drop": [2], "swap": false, "text": "t"})");
     auto before = Warnings();
-    SettingsStore store(dir);
-    EXPECT_EQ(Warnings(), before + 4);
-    EXPECT_EQ(store.GetInt("ok"), 1);
-    EXPECT_EQ(store.GetString("text"), "t");
-    EXPECT_FALSE(store.Has("big"));
-    EXPECT_FALSE(store.Has("list"));
-    EXPECT_TRUE(store.SetAsidePath().empty());
+    {
+        SettingsStore store(dir);
+        EXPECT_EQ(Warnings(), before);
+        EXPECT_EQ(store.GetInt("ok"), 1);
+        EXPECT_EQ(store.GetString("text"), "t");
+        // Present, but no Get reads them as something they are not.
+        EXPECT_TRUE(store.Has("big"));
+        EXPECT_TRUE(store.Has("list"));
+        EXPECT_EQ(store.GetInt("big", -7), -7);
+        EXPECT_EQ(store.GetFloat("huge", -7.0f), -7.0f);
+        EXPECT_EQ(store.GetString("flag", "d"), "d");
+        EXPECT_TRUE(store.SetAsidePath().empty());
+        store.SetInt("ok", 2);
+        store.Delete("drop");
+        store.SetInt("swap", 5);
+        ASSERT_TRUE(store.Save());
+    }
+    auto saved = nlohmann::json::parse(ReadFile(dir / "settings.json"));
+    auto expected = nlohmann::json::parse(
+        R"({"ok": 2, "big": 99999999999, "neg": -99999999999, "huge": 1e300, "list": [1, "a", {"b": [true]}],)"
+        R"( "flag": true, "none": null, "obj": {"x": 1.5}, "swap": 5, "text": "t"})");
+    EXPECT_EQ(saved, expected);
+}
+
+// The file replaced by a save is kept as the one backup, and a damaged file later falls back to it.
+TEST(SettingsStore, ADamagedFileFallsBackToTheLastGoodOne) {
+    auto dir = Folder();
+    {
+        SettingsStore store(dir);
+        store.SetInt("BestStars_ex1", 3);
+        ASSERT_TRUE(store.Save()); // first file: nothing to back up yet
+        EXPECT_FALSE(fs::exists(dir / "settings.json.bak"));
+        store.SetInt("RateInterval", 4);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir / "settings.json.bak")), nlohmann::json::parse(R"({"BestStars_ex1": 3})"));
+    // Cut off mid-write by something other than us (the store itself never writes in place).
+    WriteFile(dir / "settings.json", R"({"BestStars_ex1": 3, "RateInt)");
+    auto before = Warnings();
+    {
+        SettingsStore store(dir);
+        EXPECT_EQ(store.SetAsidePath(), dir / "settings.json.damaged-1");
+        EXPECT_EQ(store.GetInt("BestStars_ex1"), 3);
+        EXPECT_FALSE(store.Has("RateInterval"));
+        EXPECT_EQ(Warnings(), before + 2); // set aside, restored
+        EXPECT_TRUE(store.Dirty());        // so the restored values are written back
+    }
+    EXPECT_EQ(SettingsStore(dir).GetInt("BestStars_ex1"), 3);
+    // The damaged file never becomes the backup.
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir / "settings.json.bak")), nlohmann::json::parse(R"({"BestStars_ex1": 3})"));
+}
+
+// Numbers beyond a double and documents nested past any sane depth are damage, not a crash.
+TEST(SettingsStore, HostileFilesAreSetAside) {
+    for (std::string text : {std::string(R"({"a": 1e400})"), std::string(100000, '[') + std::string(100000, ']'),
+                             std::string("{\"a\": \"\xff\"}")}) {
+        auto dir = Folder();
+        WriteFile(dir / "settings.json", text);
+        SettingsStore store(dir);
+        EXPECT_EQ(store.SetAsidePath(), dir / "settings.json.damaged-1") << text.substr(0, 20);
+        EXPECT_FALSE(store.Has("a"));
+    }
 }
 
 TEST(SettingsStore, InvalidUtf8TextDoesNotStopASave) {
