@@ -36,7 +36,9 @@ bool WriteJsonFile(const std::string& path, const Json& j, std::string& error) {
         error = "cannot write '" + path + "'";
         return false;
     }
-    f << j.dump(2) << '\n';
+    // Log lines and watched texts come from outside (a file's error may echo its raw bytes): bytes
+    // that are not UTF-8 are written as U+FFFD rather than failing the whole report.
+    f << j.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     if (!f.good()) {
         error = "writing '" + path + "' failed";
         return false;
