@@ -7,7 +7,7 @@ Run from anywhere: python3 assets/Textures/dialogs/make_dialogs.py
 
 Words are never drawn here (the rasteriser draws no <text>): the dialogs put them on with text
 labels, so each language is a label of its own. The rating character is drawn in UI units (it
-stands about 230 units tall on a 1024-unit-wide screen), with its feet on y = 0.
+stands about 340 units tall, sign raised over its head on a 1024-unit-wide screen), with its feet on y = 0.
 """
 import json
 import math
@@ -141,8 +141,8 @@ def main():
             {"name": "root"},
             {"name": "body", "parent": "root", "x": 0, "y": 0},
             {"name": "head", "parent": "body", "x": 6, "y": 150, "length": 60},
-            {"name": "arm", "parent": "body", "x": 26, "y": 96, "rotation": 60, "length": 60},
-            {"name": "sign", "parent": "arm", "x": 60, "y": 0, "rotation": -60},
+            {"name": "arm", "parent": "body", "x": 40, "y": 100, "rotation": 70, "length": 60},
+            {"name": "sign", "parent": "arm", "x": 60, "y": 0, "rotation": -70},
         ],
         "slots": [
             {"name": "sign", "bone": "sign", "attachment": "sign"},
@@ -157,7 +157,7 @@ def main():
             "eyes": {"eyes_open": {"path": "Textures/dialogs/rate_eyes_open.svg", "x": 4, "y": 52, "width": 90, "height": 40},
                      "eyes_shut": {"path": "Textures/dialogs/rate_eyes_shut.svg", "x": 4, "y": 52, "width": 90, "height": 40}},
             "arm": {"arm": {"path": "Textures/dialogs/rate_arm.svg", "x": 32, "y": 0, "width": 80, "height": 34}},
-            "sign": {"sign": {"path": "Textures/dialogs/rate_sign.svg", "x": 10, "y": 40, "width": 220, "height": 170}},
+            "sign": {"sign": {"path": "Textures/dialogs/rate_sign.svg", "x": 0, "y": 110, "width": 220, "height": 170}},
         }},
         "animations": {},
     }
