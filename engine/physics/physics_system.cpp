@@ -616,6 +616,9 @@ void PhysicsSystem::DestroyJoint(HingeJoint2D* j) {
     world_->DestroyJoint(joint);
 }
 
+int PhysicsSystem::WorldBodyCount() const { return world_->GetBodyCount(); }
+int PhysicsSystem::WorldContactCount() const { return world_->GetContactCount(); }
+
 // ---- keeping the world up to date -----------------------------------------------------------------
 
 void PhysicsSystem::Flush() {

@@ -91,6 +91,10 @@ public:
 
     // Inspection ------------------------------------------------------------------------------
     std::size_t BodyCount() const { return bodies_.size(); }
+    /// Bodies in the Box2D world (the system's two own included; refused bodies are not) and the
+    /// contacts it keeps, touching or not: what the limits above count.
+    int WorldBodyCount() const;
+    int WorldContactCount() const;
     std::size_t ColliderCount() const { return colliders_.size(); }
     /// Touching collider pairs that are being followed for contact calls.
     std::size_t PairCount() const { return pairIndex_.size(); }

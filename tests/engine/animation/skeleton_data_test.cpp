@@ -68,8 +68,22 @@ TEST(SkeletonData, SampleWaverAndItsControllerAgree) {
             EXPECT_TRUE(d->FindAnimation(s.clip.animation)) << "state " << s.name << " plays " << s.clip.animation;
 }
 
+// A chain of `bones` bones, each the parent of the next, and `slots` slots on the first.
+std::string ManyBones(std::size_t bones, std::size_t slots = 0) {
+    std::string boneList = R"({"name": "b0"})", slotList;
+    for (std::size_t i = 1; i < bones; ++i)
+        boneList += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string(i - 1) + "\"}";
+    for (std::size_t i = 0; i < slots; ++i)
+        slotList += std::string(i ? ", " : "") + R"({"name": "s)" + std::to_string(i) + R"(", "bone": "b0"})";
+    return R"({"bones": [)" + boneList + R"(], "slots": [)" + slotList + "]}";
+}
+
 TEST(SkeletonData, BadEntriesAreNamed) {
     const std::vector<BadCase> cases = {
+        // Name lookups walk the lists: a hundred thousand bones took half a minute before the limit.
+        {"too many bones", ManyBones(kMaxSkeletonBones + 1), {"bones: 1025 bones; a skeleton may have at most 1024"}},
+        {"far too many bones", ManyBones(100000), {"bones: 100000 bones"}},
+        {"too many slots", ManyBones(1, kMaxSkeletonSlots + 1), {"slots: 1025 slots"}},
         {"no bones", R"({"slots": []})", {"missing \"bones\""}},
         {"unknown top key", Skel(R"("bonez": [])"), {"unknown key \"bonez\""}},
         {"parent after child", R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})",
@@ -134,12 +148,17 @@ TEST(SkeletonData, MissingAndMalformedFilesNameTheFile) {
     int provider = Resources::Instance().AddProvider([](const std::string& p) -> std::optional<std::string> {
         if (p == "Animations/broken.json") return std::string("{\"bones\": [");
         if (p == "Animations/wrong.json") return std::string(R"({"bones": [{"name": 3}]})");
+        if (p == "Animations/huge.json") return std::string(R"({"bones": [{"name": "a", "x": 1e400}]})");
         return std::nullopt;
     });
     EXPECT_FALSE(LoadSkeletonData("Animations/broken.json", error));
     EXPECT_NE(error.find("Animations/broken.json"), std::string::npos) << error;
     EXPECT_FALSE(LoadSkeletonData("Animations/wrong", error));
     EXPECT_NE(error.find("Animations/wrong.json: bones[0].name: expected a text"), std::string::npos) << error;
+    EXPECT_FALSE(LoadSkeletonData("Animations/huge", error));
+    EXPECT_NE(error.find("Animations/huge.json: a number is out of range"), std::string::npos) << error;
+    // Exactly at the limits still loads.
+    EXPECT_NO_THROW(ParseSkeletonData(nlohmann::json::parse(ManyBones(kMaxSkeletonBones, kMaxSkeletonSlots)), "Animations/max.json"));
     Resources::Instance().RemoveProvider(provider);
 }
 

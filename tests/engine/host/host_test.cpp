@@ -369,6 +369,17 @@ TEST(StoreSettingsFile, TheShippedFileLoadsAndBadOnesAreNamed) {
         EXPECT_NE(error.find(expected), std::string::npos) << text << ": " << error;
         EXPECT_EQ(out.reachabilityPort, 7); // untouched
     }
+
+    // Read from the resources, a number beyond a double is an error naming the file, not an abort.
+    int provider = Resources::Instance().AddProvider([](const std::string& p) -> std::optional<std::string> {
+        if (p == StoreSettings::kFileName) return std::string(R"({"reachability": {"host": "x", "port": 1e400}})");
+        return std::nullopt;
+    });
+    bool loaded = true;
+    EXPECT_NO_THROW(loaded = StoreSettings::Load(Resources::Instance(), s, error));
+    Resources::Instance().RemoveProvider(provider);
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(error.find("StoreSettings.json: a number is out of range"), std::string::npos) << error;
 }
 
 } // namespace

@@ -111,6 +111,7 @@ public:
     explicit TestServer(int port = 0, std::unique_ptr<httplib::Server> server = nullptr)
         : server_(server ? std::move(server) : std::make_unique<httplib::Server>()) {
         AddRoutes(*server_, archiveHits, release);
+        server_->set_logger([this](const httplib::Request&, const httplib::Response&) { ++served; });
         // One request per connection: a kept-alive connection would hold Stop() for seconds.
         server_->set_keep_alive_max_count(1);
         if (port == 0) {
@@ -134,6 +135,7 @@ public:
     }
 
     std::atomic<int> archiveHits{0};
+    std::atomic<int> served{0}; // every request the server answered, on any route
     std::atomic<bool> release{false};
 
 private:
@@ -323,6 +325,45 @@ TEST_F(WebClientTest, FileAddressesAreRead) {
     ASSERT_TRUE(WaitFor(client, missing));
     EXPECT_FALSE(missing->Ok());
     EXPECT_TRUE(Contains(missing->Error(), "nothing.txt")) << missing->Error();
+}
+
+// Offline, nothing reaches the server by any kind of request; what stays inside the process (a
+// file address, the download cache) still answers.
+TEST_F(WebClientTest, OfflineNoRequestLeavesTheProcess) {
+    const auto cachedUrl = server.Url("/ex1.skypack");
+    {
+        WebClient online(Def());
+        auto r = online.GetCachedFile(cachedUrl);
+        ASSERT_TRUE(WaitFor(online, r));
+        ASSERT_TRUE(r->Ok()) << r->Error();
+    }
+    const int servedBefore = server.served;
+    WebClientDef def = Def();
+    def.offline = true;
+    WebClient client(def);
+    std::vector<WebRequestPtr> refused = {
+        client.GetText(server.Url("/hello")),
+        client.GetPicture(server.Url("/dino.png")),
+        client.GetFile(server.Url("/to-file"), dir / "out.bin"),
+        client.GetCachedFile(server.Url("/ex1.skypack?fresh")),
+        client.PostForm(server.Url("/echo"), {{"a", "1"}}),
+        client.GetText(server.Url("/hello", "https")),
+    };
+    for (auto& r : refused) {
+        ASSERT_TRUE(WaitFor(client, r)) << r->Url();
+        EXPECT_FALSE(r->Ok()) << r->Url();
+        EXPECT_TRUE(Contains(r->Error(), r->Url()) && Contains(r->Error(), "offline")) << r->Error();
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.bin"));
+    auto hit = client.GetCachedFile(cachedUrl);
+    ASSERT_TRUE(WaitFor(client, hit));
+    EXPECT_TRUE(hit->Ok() && hit->FromCache()) << hit->Error();
+    std::ofstream(dir / "local.txt") << "from the disk";
+    auto local = client.GetText("file://" + (dir / "local.txt").string());
+    ASSERT_TRUE(WaitFor(client, local));
+    EXPECT_EQ(local->Body(), "from the disk") << local->Error();
+    std::this_thread::sleep_for(100ms); // a request that did slip out would be logged by now
+    EXPECT_EQ(server.served, servedBefore);
 }
 
 TEST_F(WebClientTest, AFileDownloadReplacesTheDestinationOnlyWhenComplete) {
