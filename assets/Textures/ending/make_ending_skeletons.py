@@ -140,10 +140,32 @@ def window_controller():
     }
 
 
+def burst_controller():
+    # A firework burst that pops open when it is switched on, then twinkles.
+    return {
+        "parameters": [],
+        "defaultState": "pop",
+        "states": [
+            {"name": "pop", "transform": {"loop": False, "length": 0.5, "scale": [
+                {"time": 0, "value": [0.15, 0.15, 1]}, {"time": 0.3, "value": [1.15, 1.15, 1]},
+                {"time": 0.5, "value": [1, 1, 1]}]}},
+            {"name": "twinkle", "transform": {"loop": True, "length": 1.2,
+                                              "scale": [{"time": 0, "value": [1, 1, 1]},
+                                                        {"time": 0.6, "value": [0.92, 0.92, 1]},
+                                                        {"time": 1.2, "value": [1, 1, 1]}],
+                                              "rotation": [{"time": 0, "value": [0, 0, 0]},
+                                                           {"time": 0.6, "value": [0, 0, 8]},
+                                                           {"time": 1.2, "value": [0, 0, 0]}]}},
+        ],
+        "transitions": [{"from": "pop", "to": "twinkle", "exitTime": 1, "duration": 0.1}],
+    }
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     for name, data in (("herald.json", herald()), ("window.json", window()),
-                       ("window_controller.json", window_controller())):
+                       ("window_controller.json", window_controller()),
+                       ("burst_controller.json", burst_controller())):
         with open(os.path.join(OUT, name), "w") as f:
             json.dump(data, f, indent=1)
             f.write("\n")
