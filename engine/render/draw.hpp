@@ -8,6 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/math.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,8 +31,11 @@ public:
 using TexturePtr = std::shared_ptr<Texture>;
 
 /// Pictures by resource path ("Textures/heli.svg"). SVG is rasterised at the requested pixel size
-/// (rounded up to a step so resizing does not re-rasterise every frame); PNG ignores the size.
-/// A picture that cannot be loaded warns once, naming it, and yields a visible placeholder.
+/// (rounded up to a step so resizing does not re-rasterise every frame; one raster per picture and
+/// step, shared by everyone who draws it), at most kMaxRasterPixels; PNG ignores the size. A
+/// picture that cannot be loaded warns once, naming it, and yields a visible placeholder. An SVG
+/// raster is made when it is first drawn (on worker threads for a frame's new pictures), not when
+/// it is asked for.
 class TextureCache {
 public:
     static TextureCache& Instance();
@@ -41,10 +45,15 @@ public:
     virtual TexturePtr FromMemory(const std::string& name, const std::vector<unsigned char>& bytes) = 0;
     /// Natural size of a picture in its own units (SVG viewBox or PNG pixels); {0,0} if unreadable.
     virtual Vec2 NaturalSize(const std::string& path) = 0;
+    /// Lets go of every picture nobody holds any more (releasing unused assets). What a live
+    /// renderer still holds stays, so the next scene shares what it uses too.
     virtual void Clear() = 0;
     /// Drops the copy of one picture (an archive it came from was closed with what it loaded): the
     /// next Get reads it again. Pictures already handed out stay valid.
     virtual void Forget(const std::string& path) = 0;
+    /// Where SVG rasters are kept between runs (keyed by the file's content and the raster size),
+    /// so the next start reads them instead of rasterising again. Empty: no disk cache.
+    virtual void SetDiskCacheFolder(const std::filesystem::path& folder) = 0;
 };
 
 struct DrawVertex {

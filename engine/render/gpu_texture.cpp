@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <thread>
 #include <vector>
 
 namespace sky {
@@ -14,16 +18,73 @@ std::vector<GpuTexture*>& Live() {
     static auto* live = new std::vector<GpuTexture*>;
     return *live;
 }
-} // namespace
 
-GpuTexture::GpuTexture(SDL_Surface* surface, std::string source, bool missing)
-    : source_(std::move(source)), missing_(missing) {
+SDL_Surface* ToArgb(SDL_Surface* surface) {
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
         surface = converted;
     }
-    surface_ = surface;
+    return surface;
+}
+
+// A few threads that make pictures. Jobs only read bytes they own and make surfaces; nothing of the
+// renderer or the world is touched there.
+class RasterWorkers {
+public:
+    RasterWorkers() {
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1; // 1..4, one core left
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
+    }
+    ~RasterWorkers() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        for (auto& t : threads_) t.join(); // the queue is emptied first: every future gets its value
+    }
+    std::shared_future<GpuTexture::Made> Run(GpuTexture::Producer fn) {
+        std::packaged_task<GpuTexture::Made()> task(std::move(fn));
+        std::shared_future<GpuTexture::Made> f = task.get_future().share();
+        {
+            std::lock_guard lock(m_);
+            queue_.push_back(std::move(task));
+        }
+        cv_.notify_one();
+        return f;
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            std::packaged_task<GpuTexture::Made()> task;
+            {
+                std::unique_lock lock(m_);
+                cv_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+                if (queue_.empty()) return;
+                task = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            task();
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::packaged_task<GpuTexture::Made()>> queue_;
+    std::vector<std::thread> threads_;
+    bool stop_ = false;
+};
+} // namespace
+
+std::shared_future<GpuTexture::Made> RunOnRasterWorker(GpuTexture::Producer fn) {
+    static RasterWorkers workers;
+    return workers.Run(std::move(fn));
+}
+
+GpuTexture::GpuTexture(SDL_Surface* surface, std::string source, bool missing)
+    : source_(std::move(source)), missing_(missing) {
+    surface_ = ToArgb(surface);
     if (surface_) {
         width_ = surface_->w;
         height_ = surface_->h;
@@ -32,8 +93,17 @@ GpuTexture::GpuTexture(SDL_Surface* surface, std::string source, bool missing)
     Live().push_back(this);
 }
 
+GpuTexture::GpuTexture(int width, int height, std::string source, Producer producer)
+    : source_(std::move(source)), width_(width), height_(height), producer_(std::move(producer)) {
+    slot_ = Live().size();
+    Live().push_back(this);
+}
+
 GpuTexture::~GpuTexture() {
     ReleaseUpload();
+    if (jobRunning_) {
+        if (SDL_Surface* s = job_.get().surface) SDL_FreeSurface(s);
+    }
     if (surface_) SDL_FreeSurface(surface_);
     auto& live = Live();
     live[slot_] = live.back();
@@ -41,10 +111,41 @@ GpuTexture::~GpuTexture() {
     live.pop_back();
 }
 
+void GpuTexture::Prepare() {
+    if (texture_ || surface_ || jobRunning_ || !producer_ || uploadFailed_) return;
+    job_ = RunOnRasterWorker(producer_);
+    jobRunning_ = true;
+}
+
+SDL_Surface* GpuTexture::TakeProduced() {
+    Made made;
+    if (jobRunning_) {
+        made = job_.get();
+        jobRunning_ = false;
+        job_ = {};
+    } else if (producer_) {
+        made = producer_();
+    }
+    if (!made.surface && !made.error.empty()) Log::Warning(made.error);
+    return ToArgb(made.surface);
+}
+
+SDL_Surface* GpuTexture::Surface() {
+    if (!surface_ && producer_) surface_ = TakeProduced();
+    return surface_;
+}
+
+bool GpuTexture::HasPixels() const { return surface_ || texture_ || jobRunning_; }
+
 SDL_Texture* GpuTexture::Upload(SDL_Renderer* renderer) {
     if (texture_ && owner_ == renderer) return texture_;
     if (texture_) ReleaseUpload();
-    if (!surface_ || !renderer || uploadFailed_) return nullptr;
+    if (!renderer || uploadFailed_) return nullptr;
+    if (!surface_ && producer_) surface_ = TakeProduced();
+    if (!surface_) {
+        uploadFailed_ = producer_ != nullptr; // its warning is given; do not make it again every frame
+        return nullptr;
+    }
     texture_ = SDL_CreateTextureFromSurface(renderer, surface_);
     if (!texture_) {
         uploadFailed_ = true; // say it once, not every frame
@@ -54,6 +155,11 @@ SDL_Texture* GpuTexture::Upload(SDL_Renderer* renderer) {
     owner_ = renderer;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    if (producer_) {
+        // The renderer has its own copy now; ours can be made again if a new renderer needs it.
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return texture_;
 }
 

@@ -1,9 +1,15 @@
 #pragma once
-// Inside the render piece: the one Texture implementation. A picture is decoded into a surface at
-// once (so its size is known without a renderer) and uploaded to the SDL renderer the first time
-// it is drawn. When the renderer goes away every upload is dropped; the surfaces stay, so a new
-// renderer can upload them again.
+// Inside the render piece: the one Texture implementation. A picture's size is known at once; its
+// pixels are either given (a decoded PNG, baked text, the placeholder) or made on demand by a
+// producer (an SVG raster), on a worker thread when the render system asks ahead (Prepare) or on
+// the render thread when it is first drawn. Uploaded to the SDL renderer the first time it is
+// drawn; after an upload a produced picture lets its pixels go (the producer can make them again),
+// so a picture is held once, by the renderer. When the renderer goes away every upload is dropped.
 #include "engine/render/draw.hpp"
+
+#include <functional>
+#include <future>
+#include <mutex>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -13,8 +19,19 @@ namespace sky {
 
 class GpuTexture final : public Texture {
 public:
+    /// What a producer made: an ARGB8888 surface of the announced size, or nullptr and why.
+    struct Made {
+        SDL_Surface* surface = nullptr;
+        std::string error;
+    };
+    /// Makes the pixels. Runs on a worker thread or the render thread: it must not touch the
+    /// renderer, the world or the log (its error is logged on the render thread).
+    using Producer = std::function<Made()>;
+
     /// Takes ownership of `surface` (converted to 32-bit ARGB if it is not already).
     GpuTexture(SDL_Surface* surface, std::string source, bool missing);
+    /// Pixels made by `producer` when first needed; `width` x `height` is what it will make.
+    GpuTexture(int width, int height, std::string source, Producer producer);
     ~GpuTexture() override;
 
     int Width() const override { return width_; }
@@ -22,16 +39,24 @@ public:
     bool Missing() const override { return missing_; }
     const std::string& Source() const override { return source_; }
 
+    /// Starts making the pixels on a worker thread if they are needed and not there yet (the
+    /// render system calls it for every picture of a frame before it uploads any).
+    void Prepare();
     /// The uploaded texture for `renderer` (uploads on first use); nullptr if the upload failed.
     SDL_Texture* Upload(SDL_Renderer* renderer);
-    SDL_Surface* Surface() const { return surface_; }
+    /// The pixels, made now if needed (text baking copies runs from them). Stays until ReleaseUpload
+    /// or the next upload.
+    SDL_Surface* Surface();
     void ReleaseUpload();
+    /// True once the pixels exist or an upload holds them (tests: nothing is rasterised unasked).
+    bool HasPixels() const;
 
     /// Drops the uploads of every live texture (the renderer is about to be destroyed).
     static void ReleaseAllUploads();
     static std::size_t LiveCount();
 
 private:
+    SDL_Surface* TakeProduced(); // waits for a running job, or produces here
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
@@ -39,10 +64,16 @@ private:
     int width_ = 0, height_ = 0;
     bool missing_ = false;
     bool uploadFailed_ = false;
+    Producer producer_;
+    std::shared_future<Made> job_;
+    bool jobRunning_ = false;
     std::size_t slot_ = 0;
 };
 
 /// The GpuTexture behind a Texture pointer (every Texture of the engine is one); nullptr otherwise.
 GpuTexture* AsGpu(const TexturePtr& t);
+
+/// Runs `fn` on one of the render piece's worker threads (a few, started on first use).
+std::shared_future<GpuTexture::Made> RunOnRasterWorker(GpuTexture::Producer fn);
 
 } // namespace sky

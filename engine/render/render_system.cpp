@@ -15,6 +15,21 @@
 
 namespace sky {
 
+// Which texture the last draw call used, across cameras and screen passes, to count the switches.
+struct CallCounter {
+    RenderStats& stats;
+    const void* last = nullptr;
+    bool any = false;
+    void Call(const void* texture, int triangles) {
+        if (any && texture != last) stats.textureSwitches++;
+        last = texture;
+        any = true;
+        stats.drawCalls++;
+        stats.triangles += triangles;
+    }
+};
+
+
 namespace {
 
 RenderSystem*& CurrentSystem() {
@@ -28,6 +43,69 @@ SDL_Color ToSdl(const Color& c) {
 }
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+// How far outside its viewport a triangle may reach before it is cut to this band. SDL's software
+// triangle filler works in integers and walks the whole bounding box: a sprite blown up 10,000
+// times (or seen through a camera zoomed that far in) crashes it or never finishes. Cut, the part
+// on screen looks exactly the same, since SDL interpolates linearly in screen space anyway.
+constexpr float kGuardBand = 2048.0f;
+
+bool Finite(const SDL_Vertex& v) {
+    return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.tex_coord.x) &&
+           std::isfinite(v.tex_coord.y);
+}
+
+// Cuts a convex polygon to the band around the viewport, interpolating colour and texture
+// coordinates along each cut edge (Sutherland-Hodgman, one side at a time).
+void ClipToBand(std::vector<SDL_Vertex>& poly, float x0, float y0, float x1, float y1) {
+    // In doubles, with the cut point put exactly on the edge: points 10^9 pixels out lose hundreds
+    // of pixels to float rounding otherwise, enough to pull a cut back onto the screen.
+    struct P {
+        double x, y, u, v, c[4];
+    };
+    std::vector<P> in, out;
+    for (const SDL_Vertex& s : poly)
+        in.push_back(P{s.position.x, s.position.y, s.tex_coord.x, s.tex_coord.y,
+                       {double(s.color.r), double(s.color.g), double(s.color.b), double(s.color.a)}});
+    for (int side = 0; side < 4 && !in.empty(); ++side) {
+        auto inside = [&](const P& p) {
+            switch (side) {
+            case 0: return p.x - x0;
+            case 1: return x1 - p.x;
+            case 2: return p.y - y0;
+            default: return y1 - p.y;
+            }
+        };
+        out.clear();
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const P& a = in[i];
+            const P& b = in[(i + 1) % in.size()];
+            double da = inside(a), db = inside(b);
+            if (da >= 0) out.push_back(a);
+            if ((da >= 0) != (db >= 0)) {
+                double t = da / (da - db);
+                P m;
+                m.x = a.x + (b.x - a.x) * t;
+                m.y = a.y + (b.y - a.y) * t;
+                m.u = a.u + (b.u - a.u) * t;
+                m.v = a.v + (b.v - a.v) * t;
+                for (int k = 0; k < 4; ++k) m.c[k] = a.c[k] + (b.c[k] - a.c[k]) * t;
+                if (side == 0) m.x = x0;
+                if (side == 1) m.x = x1;
+                if (side == 2) m.y = y0;
+                if (side == 3) m.y = y1;
+                out.push_back(m);
+            }
+        }
+        in.swap(out);
+    }
+    poly.clear();
+    for (const P& p : in) {
+        auto ch = [](double v) { return static_cast<Uint8>(std::clamp(std::lround(v), 0L, 255L)); };
+        poly.push_back(SDL_Vertex{{float(p.x), float(p.y)}, {ch(p.c[0]), ch(p.c[1]), ch(p.c[2]), ch(p.c[3])},
+                                  {float(p.u), float(p.v)}});
+    }
+}
 
 // Triangles for one camera: projected to the camera's viewport pixels as they arrive, then sorted
 // and handed to SDL in runs that share a texture.
@@ -82,7 +160,9 @@ public:
     }
     const Camera& GetCamera() const override { return cam_; }
 
-    void Flush(SDL_Renderer* r, RenderStats& stats) {
+    /// Sorts what was collected and hands it to SDL in batches; with `submit` off only counts the
+    /// calls it would make (a frame that is not drawn reports the same figures as one that is).
+    void Flush(SDL_Renderer* r, RenderStats& stats, CallCounter& calls, bool submit) {
         std::vector<int> order(items_.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
         // Back to front: sorting layer, then order, then farther first; ties keep the renderers'
@@ -95,26 +175,33 @@ public:
             if (x.distance != y.distance) return x.distance > y.distance;
             return x.id < y.id;
         });
+        if (submit) {
+            // Every picture of the frame that has no pixels yet is started on the workers at once;
+            // the uploads below wait for each in turn.
+            for (const Item& it : items_)
+                if (it.texture) it.texture->Prepare();
+        }
         GpuTexture* batchTex = nullptr;
         batchV_.clear();
         batchI_.clear();
         auto flushBatch = [&] {
             if (batchI_.empty()) return;
-            SDL_Texture* sdlTex = batchTex ? batchTex->Upload(r) : nullptr;
-            if (!batchTex || sdlTex) {
-                SDL_RenderGeometry(r, sdlTex, batchV_.data(), static_cast<int>(batchV_.size()), batchI_.data(),
-                                   static_cast<int>(batchI_.size()));
-                stats.drawCalls++;
-                stats.triangles += static_cast<int>(batchI_.size() / 3);
+            calls.Call(batchTex, static_cast<int>(batchI_.size() / 3));
+            if (submit) {
+                SDL_Texture* sdlTex = batchTex ? batchTex->Upload(r) : nullptr;
+                if (!batchTex || sdlTex)
+                    SDL_RenderGeometry(r, sdlTex, batchV_.data(), static_cast<int>(batchV_.size()), batchI_.data(),
+                                       static_cast<int>(batchI_.size()));
             }
             batchV_.clear();
             batchI_.clear();
         };
         for (int k : order) {
             const Item& it = items_[k];
+            stats.drawItems++;
             // A copied rectangle draws at once, so whatever the batch holds (drawn before it in the
             // sort) must reach the screen first.
-            if (software_ && it.texture && DrawAsCopy(r, it, stats, flushBatch)) continue;
+            if (software_ && it.texture && DrawAsCopy(r, it, calls, submit, flushBatch)) continue;
             if (it.texture != batchTex) {
                 flushBatch();
                 batchTex = it.texture;
@@ -129,6 +216,8 @@ public:
     /// The software renderer fills triangles slowly but copies rectangles fast: an upright sprite
     /// (one quad, axis-aligned, one colour, the whole picture) goes through SDL_RenderCopyEx there.
     bool software_ = false;
+    /// Triangles dropped since the counter was last read (points that cannot be drawn).
+    int refused_ = 0;
 
 private:
     struct Item {
@@ -139,7 +228,8 @@ private:
         int v0, vn, i0, in;
     };
 
-    template <class BeforeDraw> bool DrawAsCopy(SDL_Renderer* r, const Item& it, RenderStats& stats, BeforeDraw&& beforeDraw) {
+    template <class BeforeDraw>
+    bool DrawAsCopy(SDL_Renderer* r, const Item& it, CallCounter& calls, bool submit, BeforeDraw&& beforeDraw) {
         if (it.vn != 4 || it.in != 6) return false;
         const SDL_Vertex* q = &verts_[static_cast<std::size_t>(it.v0)];
         // Corners arrive bottom-left, bottom-right, top-right, top-left (AddQuad's order).
@@ -156,9 +246,11 @@ private:
         static const int quad[6] = {0, 1, 2, 0, 2, 3};
         for (int k = 0; k < 6; ++k)
             if (idx_[static_cast<std::size_t>(it.i0 + k)] - it.v0 != quad[k]) return false;
+        beforeDraw();
+        calls.Call(it.texture, 2);
+        if (!submit) return true;
         SDL_Texture* t = it.texture->Upload(r);
         if (!t) return true; // nothing to draw, and nothing the slow path could draw either
-        beforeDraw();
         float x0 = std::min(q[0].position.x, q[1].position.x), x1 = std::max(q[0].position.x, q[1].position.x);
         float y0 = std::min(q[0].position.y, q[3].position.y), y1 = std::max(q[0].position.y, q[3].position.y);
         int flip = SDL_FLIP_NONE;
@@ -173,8 +265,6 @@ private:
         SDL_RenderCopyExF(r, t, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
-        stats.drawCalls++;
-        stats.triangles += 2;
         return true;
     }
 
@@ -207,6 +297,10 @@ private:
             z_[static_cast<std::size_t>(v0 + k)] = c.z;
         }
         int i0 = static_cast<int>(idx_.size());
+        const float bx0 = -kGuardBand, by0 = -kGuardBand, bx1 = vpW_ + kGuardBand, by1 = vpH_ + kGuardBand;
+        auto inBand = [&](const SDL_Vertex& p) {
+            return p.position.x >= bx0 && p.position.x <= bx1 && p.position.y >= by0 && p.position.y <= by1;
+        };
         for (int t = 0; t + 2 < ni; t += 3) {
             int a = idx[t], b = idx[t + 1], c = idx[t + 2];
             if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) continue;
@@ -216,10 +310,37 @@ private:
             // out); a triangle wholly beyond the far plane is dropped too.
             if (za < near_ || zb < near_ || zc < near_) continue;
             if (za > far_ && zb > far_ && zc > far_) continue;
-            idx_.push_back(v0 + a);
-            idx_.push_back(v0 + b);
-            idx_.push_back(v0 + c);
+            const SDL_Vertex& A = verts_[static_cast<std::size_t>(v0 + a)];
+            const SDL_Vertex& B = verts_[static_cast<std::size_t>(v0 + b)];
+            const SDL_Vertex& C = verts_[static_cast<std::size_t>(v0 + c)];
+            if (!Finite(A) || !Finite(B) || !Finite(C)) {
+                refused_++; // a NaN or an infinity has no place on screen: SDL must never see it
+                continue;
+            }
+            if (inBand(A) && inBand(B) && inBand(C)) {
+                idx_.push_back(v0 + a);
+                idx_.push_back(v0 + b);
+                idx_.push_back(v0 + c);
+                continue;
+            }
+            if (std::max({A.position.x, B.position.x, C.position.x}) < 0 ||
+                std::min({A.position.x, B.position.x, C.position.x}) > vpW_ ||
+                std::max({A.position.y, B.position.y, C.position.y}) < 0 ||
+                std::min({A.position.y, B.position.y, C.position.y}) > vpH_)
+                continue; // wholly off screen
+            clip_.assign({A, B, C});
+            ClipToBand(clip_, bx0, by0, bx1, by1);
+            if (clip_.size() < 3) continue;
+            int base = static_cast<int>(verts_.size());
+            for (const SDL_Vertex& p : clip_) verts_.push_back(p);
+            z_.resize(verts_.size(), za);
+            for (std::size_t k = 1; k + 1 < clip_.size(); ++k) {
+                idx_.push_back(base);
+                idx_.push_back(base + static_cast<int>(k));
+                idx_.push_back(base + static_cast<int>(k) + 1);
+            }
         }
+        nv = static_cast<int>(verts_.size()) - v0; // with the corners the cuts made
         int in = static_cast<int>(idx_.size()) - i0;
         if (in == 0) {
             verts_.resize(static_cast<std::size_t>(v0));
@@ -248,6 +369,7 @@ private:
     float distance_ = 0;
     std::uint64_t id_ = 0;
     bool warnedForeign_ = false;
+    std::vector<SDL_Vertex> clip_;
     std::vector<Item> items_;
     std::vector<SDL_Vertex> verts_;
     std::vector<float> z_;
@@ -260,8 +382,11 @@ private:
 // Screen drawing goes straight to SDL: passes draw in their own order, nothing to sort.
 class ScreenList final : public ScreenDrawList {
 public:
-    ScreenList(SDL_Renderer* r, int w, int h, RenderStats& stats) : r_(r), w_(w), h_(h), stats_(stats) {}
-    ~ScreenList() override { SDL_RenderSetClipRect(r_, nullptr); }
+    ScreenList(SDL_Renderer* r, int w, int h, RenderStats& stats, CallCounter& calls, bool submit)
+        : r_(r), w_(w), h_(h), stats_(stats), calls_(calls), submit_(submit) {}
+    ~ScreenList() override {
+        if (submit_) SDL_RenderSetClipRect(r_, nullptr);
+    }
 
     int Width() const override { return w_; }
     int Height() const override { return h_; }
@@ -278,6 +403,10 @@ public:
         for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
             int a = indices[t], b = indices[t + 1], c = indices[t + 2];
             if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+            if (!Finite(verts_[a]) || !Finite(verts_[b]) || !Finite(verts_[c])) {
+                stats_.refused++;
+                continue;
+            }
             idx_.insert(idx_.end(), {a, b, c});
         }
         Submit(texture);
@@ -285,7 +414,9 @@ public:
 
     void AddRect(const TexturePtr& texture, float x, float y, float w, float h, const Color& color, Vec2 uvMin,
                  Vec2 uvMax) override {
-        if (Clipped() || w <= 0 || h <= 0) return;
+        if (Clipped() || !(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) ||
+            !std::isfinite(h))
+            return;
         SDL_Color c = ToSdl(color);
         verts_.assign({SDL_Vertex{{x, y}, c, {uvMin.x, uvMin.y}}, SDL_Vertex{{x + w, y}, c, {uvMax.x, uvMin.y}},
                        SDL_Vertex{{x + w, y + h}, c, {uvMax.x, uvMax.y}}, SDL_Vertex{{x, y + h}, c, {uvMin.x, uvMax.y}}});
@@ -314,22 +445,51 @@ private:
     // everything drawn inside it is skipped.
     bool Clipped() const { return !clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0); }
     void Apply() {
+        if (!submit_) return;
         if (clips_.empty() || Clipped()) SDL_RenderSetClipRect(r_, nullptr);
         else SDL_RenderSetClipRect(r_, &clips_.back());
     }
     void Submit(const TexturePtr& texture) {
         if (idx_.empty()) return;
+        // Screen pictures (UI, fades, text) are big and few: cut like the world's would be.
+        for (int i : idx_) {
+            const SDL_Vertex& v = verts_[static_cast<std::size_t>(i)];
+            if (std::abs(v.position.x) > w_ + kGuardBand || std::abs(v.position.y) > h_ + kGuardBand) {
+                CutToBand();
+                break;
+            }
+        }
+        if (idx_.empty()) return;
         GpuTexture* gpu = AsGpu(texture);
+        stats_.drawItems++;
+        calls_.Call(gpu, static_cast<int>(idx_.size() / 3));
+        if (!submit_) return;
         SDL_Texture* t = gpu ? gpu->Upload(r_) : nullptr;
         if (gpu && !t) return;
         SDL_RenderGeometry(r_, t, verts_.data(), static_cast<int>(verts_.size()), idx_.data(), static_cast<int>(idx_.size()));
-        stats_.drawCalls++;
-        stats_.triangles += static_cast<int>(idx_.size() / 3);
+    }
+    void CutToBand() {
+        std::vector<SDL_Vertex> outV;
+        std::vector<int> outI;
+        std::vector<SDL_Vertex> poly;
+        for (std::size_t t = 0; t + 2 < idx_.size(); t += 3) {
+            poly.assign({verts_[idx_[t]], verts_[idx_[t + 1]], verts_[idx_[t + 2]]});
+            ClipToBand(poly, -kGuardBand, -kGuardBand, w_ + kGuardBand, h_ + kGuardBand);
+            if (poly.size() < 3) continue;
+            int base = static_cast<int>(outV.size());
+            outV.insert(outV.end(), poly.begin(), poly.end());
+            for (std::size_t k = 1; k + 1 < poly.size(); ++k)
+                outI.insert(outI.end(), {base, base + static_cast<int>(k), base + static_cast<int>(k) + 1});
+        }
+        verts_.swap(outV);
+        idx_.swap(outI);
     }
 
     SDL_Renderer* r_;
     int w_, h_;
     RenderStats& stats_;
+    CallCounter& calls_;
+    bool submit_;
     std::vector<SDL_Rect> clips_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
@@ -394,6 +554,13 @@ RenderSystem* RenderSystem::Current() { return CurrentSystem(); }
 void RenderSystem::OnInput() {
     Engine* engine = Engine::Current();
     if (engine && engine->Input().KeyPressedThisFrame("f3")) debugPhysics_ = !debugPhysics_;
+    if (engine && engine->Input().KeyPressedThisFrame("f4")) showStats_ = !showStats_;
+}
+
+void RenderSystem::OnSceneLoaded(const std::string&) {
+    // Two frames on: the new scene has asked for its pictures in the first, and the old scene's
+    // objects (which still hold theirs) are freed at that frame's end.
+    releaseUnusedPictures_ = 2;
 }
 
 int RenderSystem::AddScreenPass(int order, std::function<void(ScreenDrawList&)> fn) {
@@ -438,18 +605,32 @@ void RenderSystem::EndOfFrame() {}
 
 void RenderSystem::DrawFrame() {
     SDL_Renderer* r = platform_.Renderer();
+    RenderStats last = stats_;
     stats_ = RenderStats{};
     Engine* engine = Engine::Current();
     if (!r || !engine) return;
     ++frameStamp_;
+    stats_.drawn = drawing_;
     platform_.BeginFrame();
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_Color cc = ToSdl(clearColor_);
-    SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, cc.a);
-    SDL_RenderClear(r);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    software_ = rectangleCopies_ && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (drawing_) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_Color cc = ToSdl(clearColor_);
+        SDL_SetRenderDrawColor(r, cc.r, cc.g, cc.b, cc.a);
+        SDL_RenderClear(r);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    }
+    if (showStats_) {
+        // Last frame's figures: this frame's are not known until it is drawn.
+        TextStyle style;
+        style.pixelSize = 14;
+        style.color = Color{1, 1, 0.4f, 1};
+        overlay_->DrawText("draw calls " + std::to_string(last.drawCalls) + "   texture switches " +
+                               std::to_string(last.textureSwitches) + "   items " + std::to_string(last.drawItems) +
+                               "   triangles " + std::to_string(last.triangles),
+                           8, 8, style);
+    }
 
     // The renderers of this engine that may draw this frame.
     frameRenderers_.clear();
@@ -461,37 +642,46 @@ void RenderSystem::DrawFrame() {
     for (Camera* c : Camera::AllCameras())
         if (c->IsActiveAndEnabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : cameras) DrawCamera(*c);
+    CallCounter calls{stats_};
+    for (Camera* c : cameras) DrawCamera(*c, calls);
 
     UpdateVisibility();
 
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_RenderSetClipRect(r, nullptr);
+    if (drawing_) {
+        SDL_RenderSetViewport(r, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+    }
     {
         std::vector<Pass> passes = passes_; // a pass may add or remove passes
-        ScreenList screen(r, platform_.Width(), platform_.Height(), stats_);
+        ScreenList screen(r, platform_.Width(), platform_.Height(), stats_, calls, drawing_);
         for (auto& p : passes) {
             if (p.fn) p.fn(screen);
         }
     }
     overlay_->EndFrame();
+    if (releaseUnusedPictures_ > 0 && --releaseUnusedPictures_ == 0) {
+        // What only the old scene used goes; what the new one drew is held by its renderers.
+        TextureCache::Instance().Clear();
+    }
 }
 
-void RenderSystem::DrawCamera(Camera& cam) {
+void RenderSystem::DrawCamera(Camera& cam, CallCounter& calls) {
     SDL_Renderer* r = platform_.Renderer();
     Vec4 pr = cam.PixelRect();
     int H = platform_.Height();
     SDL_Rect vp{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(H - (pr.y + pr.w))),
                 static_cast<int>(std::lround(pr.z)), static_cast<int>(std::lround(pr.w))};
     if (vp.w <= 0 || vp.h <= 0) return;
-    SDL_RenderSetViewport(r, &vp);
-    SDL_RenderSetClipRect(r, nullptr);
-    if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox) {
-        SDL_Color bg = ToSdl(cam.backgroundColor);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
-        SDL_RenderFillRect(r, nullptr);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    if (drawing_) {
+        SDL_RenderSetViewport(r, &vp);
+        SDL_RenderSetClipRect(r, nullptr);
+        if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox) {
+            SDL_Color bg = ToSdl(cam.backgroundColor);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
+            SDL_RenderFillRect(r, nullptr);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        }
     }
     stats_.cameras++;
     CameraDrawList list(cam, static_cast<float>(vp.w), static_cast<float>(vp.h));
@@ -513,13 +703,23 @@ void RenderSystem::DrawCamera(Camera& cam) {
         stats_.renderers++;
         list.Begin(SortingLayerIndex(rd->sortingLayerName), rd->sortingOrder, distance, rd->InstanceId());
         rd->Draw(list);
+        if (list.refused_ > 0) {
+            stats_.refused += list.refused_;
+            list.refused_ = 0;
+            std::uint64_t id = rd->InstanceId();
+            if (std::find(refusedWarned_.begin(), refusedWarned_.end(), id) == refusedWarned_.end()) {
+                refusedWarned_.push_back(id);
+                Log::Warning(rd->Go().Path() + ": " + rd->TypeName() +
+                             " has points that cannot be drawn (not finite numbers); those triangles are left out");
+            }
+        }
     }
     if (debugPhysics_ && !debugPasses_.empty()) {
         // Outlines go over everything the camera drew.
         list.Begin(INT_MAX, INT_MAX, 0, 0);
         for (auto& [id, fn] : debugPasses_) fn(list);
     }
-    list.Flush(r, stats_);
+    list.Flush(r, stats_, calls, drawing_);
 }
 
 void RenderSystem::UpdateVisibility() {

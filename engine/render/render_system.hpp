@@ -24,6 +24,7 @@ namespace sky {
 
 class Platform;
 class Camera;
+struct CallCounter; // inside the render piece: counts a frame's draw calls and texture switches
 
 /// Screen-pass orders the engine and the game agree on (lower draws first, under higher).
 inline constexpr int kScreenPassUI = 0;
@@ -36,7 +37,11 @@ struct RenderStats {
     int renderers = 0;      // renderer draws summed over cameras (after culling)
     int culled = 0;         // renderers a camera skipped (mask or out of view)
     int triangles = 0;      // triangles handed to SDL
-    int drawCalls = 0;      // SDL_RenderGeometry calls
+    int drawCalls = 0;      // SDL draw calls (geometry batches and rectangle copies)
+    int drawItems = 0;      // runs of triangles renderers and passes handed in: one call each unbatched
+    int textureSwitches = 0; // draw calls whose texture differs from the call before
+    int refused = 0;        // triangles dropped because a point of theirs cannot be drawn
+    bool drawn = false;     // false when the frame was not drawn (SetDrawing(false))
 };
 
 class RenderSystem : public EngineSystem {
@@ -54,6 +59,9 @@ public:
     /// Draws the frame and, unless auto-present is off, presents it.
     void Render() override;
     void EndOfFrame() override;
+    /// Pictures only the old scene used are let go after the new scene's first frame, so the ones
+    /// both use are never made twice.
+    void OnSceneLoaded(const std::string& name) override;
 
     // Screen passes -----------------------------------------------------------------------------
     /// Adds a pass run after all cameras, in ascending `order` (equal orders in the order added).
@@ -79,6 +87,17 @@ public:
     // Frame -------------------------------------------------------------------------------------
     /// Off: Render() leaves the frame unpresented (the caller presents, e.g. after a screenshot).
     void SetAutoPresent(bool on) { autoPresent_ = on; }
+    /// Off: frames are not drawn (a headless run between screenshots). Everything the world reads
+    /// still runs every frame exactly as when drawing: the cameras cull, renderers become visible
+    /// and invisible with the same calls, the stats count renderers and culls; only the renderers'
+    /// triangles, the screen passes and SDL are skipped. On by default.
+    void SetDrawing(bool on) { drawing_ = on; }
+    bool Drawing() const { return drawing_; }
+    /// Off: upright whole-picture sprites go through SDL_RenderGeometry batches as on a GPU, even on
+    /// the software renderer (which copies them as rectangles by default, several times faster there).
+    void SetRectangleCopies(bool on) { rectangleCopies_ = on; }
+    /// F4 shows the last frame's draw calls, texture switches and triangles in the corner.
+    bool StatsShown() const { return showStats_; }
     /// Colour the whole output is cleared to before the first camera draws.
     void SetClearColor(const Color& c) { clearColor_ = c; }
     const RenderStats& LastFrame() const { return stats_; }
@@ -94,7 +113,7 @@ private:
         int order;
         std::function<void(ScreenDrawList&)> fn;
     };
-    void DrawCamera(Camera& cam);
+    void DrawCamera(Camera& cam, CallCounter& calls);
     void UpdateVisibility();
 
     Platform& platform_;
@@ -108,6 +127,11 @@ private:
     int nextId_ = 1;
     bool debugPhysics_ = false;
     bool autoPresent_ = true;
+    bool drawing_ = true;
+    bool rectangleCopies_ = true;
+    bool showStats_ = false;
+    int releaseUnusedPictures_ = 0; // frames until what no scene holds is let go
+    std::vector<std::uint64_t> refusedWarned_; // renderers already warned about points beyond drawing
     bool software_ = false; // the SDL renderer draws on the CPU (headless, or no GPU driver)
     Color clearColor_{0, 0, 0, 1};
     RenderStats stats_;

@@ -2,6 +2,11 @@
 // Inside the render piece: the texture cache behind TextureCache::Instance().
 #include "engine/render/gpu_texture.hpp"
 
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -9,6 +14,10 @@ namespace sky {
 
 /// Largest side of an SVG raster, pixels (fits every renderer's texture limit we target).
 inline constexpr int kMaxRasterSide = 4096;
+/// Largest SVG raster, pixels (16 MiB of ARGB). A picture drawn larger than this is drawn from a
+/// raster of this size, scaled up: a sprite blown up far past the screen would otherwise take
+/// gigabytes.
+inline constexpr std::int64_t kMaxRasterPixels = 2048 * 2048;
 /// The raster side an SVG drawn `pixels` wide (its longer side) is rasterised at.
 int SvgRasterStep(int pixels);
 
@@ -21,22 +30,31 @@ public:
     Vec2 NaturalSize(const std::string& path) override;
     void Clear() override;
     void Forget(const std::string& path) override;
+    void SetDiskCacheFolder(const std::filesystem::path& folder) override;
 
-    /// How many times the picture at `path` was rasterised (tests: a bigger draw re-rasterises).
+    /// How many times the picture at `path` was rasterised (from its SVG, not read from the disk
+    /// cache) since it was first read.
     int Rasterisations(const std::string& path) const;
+    /// Rasters the cache holds now, and their pixels (made or not yet made).
+    std::size_t RasterCount() const;
+    std::int64_t RasterPixels() const;
     static TexturePtr Placeholder(const std::string& source);
 
 private:
     struct Entry {
         enum class Kind { Bad, Png, Svg } kind = Kind::Bad;
-        std::string bytes;   // the SVG source, kept to rasterise again at a larger size
-        Vec2 natural{0, 0};  // viewBox units or PNG pixels
-        TexturePtr best;     // the largest raster so far (or the PNG, or the placeholder)
-        int bestSide = 0;    // its longer side, pixels
-        int rasterisations = 0;
+        std::shared_ptr<const std::string> bytes; // the SVG source, for every raster size
+        std::uint64_t hash = 0;                   // of the SVG source: the disk cache's key
+        Vec2 natural{0, 0};                       // viewBox units or PNG pixels
+        TexturePtr fixed;                         // the PNG, or the placeholder
+        std::map<int, TexturePtr> rasters;        // by the raster's longer side
+        std::shared_ptr<std::atomic<int>> rasterisations = std::make_shared<std::atomic<int>>(0);
+        bool warnedCap = false;
     };
     Entry& Load(const std::string& path);
+    TexturePtr Raster(const std::string& path, Entry& e, int side);
     std::unordered_map<std::string, Entry> entries_;
+    std::filesystem::path diskFolder_;
 };
 
 } // namespace sky

@@ -157,27 +157,35 @@ TEST_F(RenderTest, PngLoadsThroughResourcesAndBadBytesFromMemoryFail) {
     EXPECT_NE(Log::Last(1).front().text.find("web.png"), std::string::npos);
 }
 
-TEST_F(RenderTest, SvgIsRasterisedAgainOnlyWhenDrawnLarger) {
+TEST_F(RenderTest, SvgRastersComeInStepsOfTheSizeDrawnAndAreMadeOnlyWhenDrawn) {
     auto& cache = SdlTextureCache::Get();
     const std::string path = "Textures/arrow.svg"; // 200 x 100
     TexturePtr natural = cache.Get(path);
     EXPECT_EQ(natural->Width(), 200);
     EXPECT_EQ(natural->Height(), 100);
-    EXPECT_EQ(cache.Get(path, 120, 60), natural) << "smaller than what we have: no new raster";
+    TexturePtr small = cache.Get(path, 120, 60);
+    EXPECT_EQ(small->Width(), 128) << "never larger than the step above the size drawn";
+    EXPECT_EQ(small->Height(), 64);
     TexturePtr big = cache.Get(path, 300, 150);
-    EXPECT_EQ(big->Width(), 384); // the step above 300
+    EXPECT_EQ(big->Width(), 384);
     EXPECT_EQ(big->Height(), 192);
-    EXPECT_EQ(cache.Get(path, 380, 0), big);
-    EXPECT_EQ(cache.Get(path, 200, 100), big) << "shrinking keeps the larger raster";
-    EXPECT_EQ(cache.Rasterisations(path), 2);
-    EXPECT_EQ(cache.Get(path, 100000, 0)->Width(), kMaxRasterSide);
+    EXPECT_EQ(cache.Get(path, 380, 0), big) << "one raster per step, shared";
+    EXPECT_EQ(cache.Get(path, 121, 0), small);
+    EXPECT_EQ(cache.Rasterisations(path), 0) << "asking is not drawing";
+    EXPECT_FALSE(AsGpu(big)->HasPixels());
+    ASSERT_NE(AsGpu(big)->Surface(), nullptr);
+    EXPECT_EQ(AsGpu(big)->Surface()->w, 384);
+    EXPECT_EQ(cache.Rasterisations(path), 1);
 
     // Through a sprite: zooming the camera in makes it ask for a larger raster.
+    natural.reset();
+    small.reset();
+    big.reset();
     cache.Clear();
     Camera* cam = OrthoCamera(1);
     auto* s = Sprite(path, {0, 0, 0}, {2, 1});
-    Draw(); // 2 units at 90 px per unit: 180 px wide, the natural 200 serves
-    EXPECT_EQ(s->CurrentTexture()->Width(), 200);
+    Draw(); // 2 units at 90 px per unit: 180 px wide
+    EXPECT_EQ(s->CurrentTexture()->Width(), 192);
     cam->orthographicSize = 0.25f; // 360 px per unit: 720 px wide
     Draw();
     EXPECT_EQ(s->CurrentTexture()->Width(), 768);

@@ -1,0 +1,122 @@
+// The picture cache: rasters shared by every sprite and across a scene change, let go when no scene
+// uses them, capped in size, and kept on disk so the next start reads them instead.
+#include "render_fixture.hpp"
+
+#include "engine/render/texture_cache_impl.hpp"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace sky;
+using namespace skytest;
+
+namespace {
+
+class PictureCacheTest : public RenderFixture {
+protected:
+    void TearDown() override {
+        SdlTextureCache::Get().SetDiskCacheFolder({});
+        RenderFixture::TearDown();
+        TextureCache::Instance().Clear();
+    }
+    static Json SceneWith(std::initializer_list<const char*> pictures) {
+        Json objects = Json::array();
+        objects.push_back({{"name", "Camera"},
+                           {"position", {0, 0, -10}},
+                           {"components", {{{"type", "Camera"}, {"orthographic", true}, {"orthographicSize", 1}}}}});
+        float x = -1;
+        for (const char* p : pictures) {
+            objects.push_back({{"name", p},
+                               {"position", {x, 0, 0}},
+                               {"components", {{{"type", "SpriteRenderer"}, {"sprite", p}, {"size", {0.5, 0.5}}}}}});
+            x += 0.6f;
+        }
+        return Json{{"objects", objects}};
+    }
+    std::filesystem::path Scratch(const std::string& name) {
+        auto dir = std::filesystem::path(SKYLIFT_TEST_SCRATCH) / name;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+};
+
+TEST_F(PictureCacheTest, SpritesShareOneRasterAndASceneChangeKeepsWhatTheNextSceneUses) {
+    auto& cache = SdlTextureCache::Get();
+    ASSERT_TRUE(engine->LoadSceneFromJson(SceneWith({"Textures/arrow.svg", "Textures/arrow.svg", "Textures/red_circle.svg"}), "a"));
+    engine->Frame(1.0f / 60);
+    auto sprites = engine->FindObjectsOfType<SpriteRenderer>();
+    ASSERT_EQ(sprites.size(), 3u);
+    EXPECT_EQ(sprites[0]->CurrentTexture(), sprites[1]->CurrentTexture()) << "same picture, same size: one raster";
+    TexturePtr arrow = sprites[0]->CurrentTexture();
+    std::weak_ptr<Texture> circle = sprites[2]->CurrentTexture();
+    EXPECT_EQ(cache.Rasterisations("Textures/arrow.svg"), 1);
+    arrow.reset();
+
+    // What the game does before a change (release unused assets) while the old scene still stands.
+    cache.Clear();
+    ASSERT_TRUE(engine->LoadSceneFromJson(SceneWith({"Textures/arrow.svg", "Textures/blue_square.svg"}), "b"));
+    engine->Frame(1.0f / 60);
+    engine->Frame(1.0f / 60);
+    sprites = engine->FindObjectsOfType<SpriteRenderer>();
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(cache.Rasterisations("Textures/arrow.svg"), 1) << "the next scene drew the same raster";
+    EXPECT_TRUE(circle.expired()) << "only the old scene used it: gone after the new scene's first frame";
+    EXPECT_EQ(cache.Rasterisations("Textures/red_circle.svg"), 0);
+    EXPECT_EQ(cache.RasterCount(), 2u);
+}
+
+TEST_F(PictureCacheTest, AHugeDrawIsRasterisedAtTheCapAndWarnsOnce) {
+    auto& cache = SdlTextureCache::Get();
+    OrthoCamera(1);
+    auto* s = Sprite("Textures/blue_square.svg", {0, 0, 0}, {1, 1});
+    s->GetTransform().SetLocalScale({300, 300, 1});
+    Draw();
+    Draw();
+    ASSERT_NE(s->CurrentTexture(), nullptr);
+    const std::int64_t px = static_cast<std::int64_t>(s->CurrentTexture()->Width()) * s->CurrentTexture()->Height();
+    EXPECT_LE(px, kMaxRasterPixels);
+    EXPECT_GT(px, kMaxRasterPixels / 2);
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 1u);
+    EXPECT_NE(Log::Last(1).front().text.find("drawn scaled up"), std::string::npos);
+    EXPECT_LE(cache.RasterPixels(), kMaxRasterPixels);
+}
+
+TEST_F(PictureCacheTest, TheDiskCacheServesTheNextStartAndADamagedEntryIsMadeAgain) {
+    auto& cache = SdlTextureCache::Get();
+    auto dir = Scratch("rasters");
+    cache.SetDiskCacheFolder(dir);
+    OrthoCamera(1);
+    auto* s = Sprite("Textures/arrow.svg", {0, 0, 0}, {2, 1});
+    Draw();
+    Rgba first = Pixel(kW / 2 + 40, kH / 2);
+    EXPECT_EQ(cache.Rasterisations("Textures/arrow.svg"), 1);
+    std::vector<std::filesystem::path> files;
+    for (auto& f : std::filesystem::directory_iterator(dir)) files.push_back(f.path());
+    ASSERT_EQ(files.size(), 1u) << "one raster, no temporary left behind";
+
+    // A fresh start: the picture is read from the disk, not rasterised, and looks the same.
+    engine->DestroyImmediate(&s->Go());
+    engine->Frame(1.0f / 60);
+    cache.Clear();
+    s = Sprite("Textures/arrow.svg", {0, 0, 0}, {2, 1});
+    Draw();
+    EXPECT_EQ(cache.Rasterisations("Textures/arrow.svg"), 0);
+    EXPECT_TRUE(Near(Pixel(kW / 2 + 40, kH / 2), first, 0));
+
+    // Cut short on disk (a crash while writing, a full disk): rasterised again and rewritten.
+    std::filesystem::resize_file(files[0], 100);
+    engine->DestroyImmediate(&s->Go());
+    engine->Frame(1.0f / 60);
+    cache.Clear();
+    Sprite("Textures/arrow.svg", {0, 0, 0}, {2, 1});
+    Draw();
+    EXPECT_EQ(cache.Rasterisations("Textures/arrow.svg"), 1);
+    EXPECT_TRUE(Near(Pixel(kW / 2 + 40, kH / 2), first, 0));
+    EXPECT_GT(std::filesystem::file_size(files[0]), 100u);
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+}
+
+} // namespace
