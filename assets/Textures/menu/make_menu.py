@@ -51,12 +51,41 @@ def tree(x, y, s, leaf="#5BAF3A", leaf2="#4A9630"):
 
 
 def cloud(cx, cy, s, fill="#FFFFFF", shade="#E4F3FF", outline=True):
-    st = f' stroke="{OUT}" stroke-width="{0.05 * s}"' if outline else ""
-    return (f'<g><ellipse cx="{cx}" cy="{cy}" rx="{1.0 * s}" ry="{0.45 * s}" fill="{fill}"{st}/>'
-            f'<circle cx="{cx - 0.35 * s}" cy="{cy - 0.3 * s}" r="{0.42 * s}" fill="{fill}"{st}/>'
-            f'<circle cx="{cx + 0.3 * s}" cy="{cy - 0.38 * s}" r="{0.5 * s}" fill="{fill}"{st}/>'
-            f'<ellipse cx="{cx}" cy="{cy + 0.05 * s}" rx="{0.95 * s}" ry="{0.38 * s}" fill="{fill}"/>'
-            f'<ellipse cx="{cx + 0.1 * s}" cy="{cy + 0.2 * s}" rx="{0.7 * s}" ry="{0.16 * s}" fill="{shade}"/></g>\n')
+    """A puffy cloud: every puff is outlined first and filled over afterwards, so only the outer
+    edge keeps its line."""
+    puffs = [f'<ellipse cx="{cx}" cy="{cy}" rx="{1.0 * s}" ry="{0.45 * s}"',
+             f'<circle cx="{cx - 0.35 * s}" cy="{cy - 0.3 * s}" r="{0.42 * s}"',
+             f'<circle cx="{cx + 0.3 * s}" cy="{cy - 0.38 * s}" r="{0.5 * s}"']
+    b = "<g>"
+    if outline:
+        b += "".join(f'{p} fill="{fill}" stroke="{OUT}" stroke-width="{0.1 * s}"/>' for p in puffs)
+    b += "".join(f'{p} fill="{fill}"/>' for p in puffs)
+    b += f'<ellipse cx="{cx + 0.1 * s}" cy="{cy + 0.2 * s}" rx="{0.7 * s}" ry="{0.16 * s}" fill="{shade}"/></g>\n'
+    return b
+
+
+def plaque(w, h, fill="#FFFFFF", shade="#E4F3FF"):
+    """A wide cloud-shaped sign: a rounded band with puffs along its top, inside a w x h canvas."""
+    band = f'<rect x="{0.04 * w}" y="{0.3 * h}" width="{0.92 * w}" height="{0.62 * h}" rx="{0.3 * h}"'
+    puffs = [band] + [f'<circle cx="{w * (0.2 + 0.15 * i)}" cy="{0.32 * h}" r="{0.26 * h * (1.0 if i % 2 else 0.85)}"'
+                      for i in range(5)]
+    b = "".join(f'{p} fill="{fill}" stroke="{OUT}" stroke-width="{0.035 * h}"/>' for p in puffs)
+    b += "".join(f'{p} fill="{fill}"/>' for p in puffs)
+    b += f'<rect x="{0.12 * w}" y="{0.74 * h}" width="{0.76 * w}" height="{0.1 * h}" rx="{0.05 * h}" fill="{shade}"/>\n'
+    return b
+
+
+def seam_tree(x, ground, k):
+    """A big bush and tree over the cut edge of a landscape, so two landscapes meet behind it."""
+    leaf, leaf2 = {"meadow": ("#5BAF3A", "#4A9630"), "beach": ("#5BAF3A", "#4A9630"),
+                   "snow": ("#E3F4FF", "#BFEFFF"), "autumn": ("#F0783A", "#D9602A")}[k]
+    b = f'<rect x="{x - 30}" y="{ground - 420}" width="60" height="420" rx="20" fill="#9A6B45" stroke="{OUT}" stroke-width="12"/>'
+    for dx, dy, r in ((-90, -470, 150), (90, -500, 160), (0, -600, 170), (-130, -90, 120), (130, -80, 120), (0, -60, 140)):
+        b += f'<circle cx="{x + dx}" cy="{ground + dy}" r="{r}" fill="{leaf}" stroke="{OUT}" stroke-width="12"/>'
+    for dx, dy, r in ((-90, -470, 150), (90, -500, 160), (0, -600, 170), (-130, -90, 120), (130, -80, 120), (0, -60, 140)):
+        b += f'<circle cx="{x + dx}" cy="{ground + dy}" r="{r - 6}" fill="{leaf}"/>'
+    b += f'<circle cx="{x + 40}" cy="{ground - 560}" r="70" fill="{leaf2}"/><circle cx="{x - 60}" cy="{ground - 80}" r="50" fill="{leaf2}"/>\n'
+    return b
 
 
 def copter(cx, cy, s, body="#E8483F", shade="#C4362F"):
@@ -109,7 +138,7 @@ def logo():
     b += '<circle cx="500" cy="300" r="262" fill="#8FD3FF"/>'
     b += '<circle cx="660" cy="170" r="50" fill="#FFE14D"/>'
     b += cloud(360, 190, 60, outline=False)
-    b += '<path d="M238,390 A262,262 0 0,0 762,390 Z" fill="url(#sea)"/>'
+    b += '<path d="M254,390 A262,262 0 0,0 746,390 Z" fill="url(#sea)"/>'
     b += f'<path d="M330,400 Q380,330 500,335 Q620,330 670,400 Z" fill="#F3D48B" stroke="{OUT}" stroke-width="10" stroke-linejoin="round"/>'
     b += '<path d="M370,395 Q420,350 500,352 Q580,350 630,395 Z" fill="#7CCB4A"/>'
     b += tree(420, 365, 60) + tree(590, 368, 50)
@@ -143,13 +172,15 @@ def title():
         "autumn": ("#F6B15C", "#E8923C", "#C96F2A", "#F9D8A8"),
     }
     for k, (near, near2, far, farthest) in themes.items():
+        # The land stops E short of each end, under the tree that stands there.
+        E = 260
         b = ""
-        b += f'<path d="{hill_path(0, W, H, wave_points(0, W, 400, 260, 70, 0.3 * len(k)))}" fill="{farthest}"/>\n'
-        b += f'<path d="{hill_path(0, W, H, wave_points(0, W, 300, 420, 60, 1.1 * len(k), 20))}" fill="{far}" stroke="{OUT}" stroke-width="10" stroke-linejoin="round"/>\n'
-        b += f'<path d="{hill_path(0, W, H, wave_points(0, W, 240, 560, 40, 2.0 * len(k), 15))}" fill="{near}" stroke="{OUT}" stroke-width="12" stroke-linejoin="round"/>\n'
-        b += f'<rect x="0" y="700" width="{W}" height="{H - 700}" fill="{near2}"/>\n'
-        for i in range(14):
-            x = 150 + i * 340 + (i * 97) % 120
+        b += f'<path d="{hill_path(E, W - E, H, wave_points(E, W - E, 375, 260, 70, 0.3 * len(k)))}" fill="{farthest}"/>\n'
+        b += f'<path d="{hill_path(E, W - E, H, wave_points(E, W - E, 250, 420, 60, 1.1 * len(k), 20))}" fill="{far}" stroke="{OUT}" stroke-width="10" stroke-linejoin="round"/>\n'
+        b += f'<path d="{hill_path(E, W - E, H, wave_points(E, W - E, 250, 560, 40, 2.0 * len(k), 15))}" fill="{near}" stroke="{OUT}" stroke-width="12" stroke-linejoin="round"/>\n'
+        b += f'<rect x="{E}" y="700" width="{W - 2 * E}" height="{H - 700}" fill="{near2}"/>\n'
+        for i in range(13):
+            x = 420 + i * 340 + (i * 97) % 120
             if k == "beach":
                 b += (f'<path d="M{x},560 Q{x + 10},470 {x - 20},420" fill="none" stroke="#9A6B45" stroke-width="22" stroke-linecap="round"/>'
                       f'<path d="M{x - 20},420 q-70,-10 -100,30 M{x - 20},420 q60,-30 110,10 M{x - 20},420 q-20,-50 -70,-60 M{x - 20},420 q30,-60 80,-50" fill="none" stroke="#5BAF3A" stroke-width="20" stroke-linecap="round"/>\n')
@@ -162,11 +193,14 @@ def title():
         for i in range(8):
             x = 300 + i * 600
             b += f'<ellipse cx="{x}" cy="780" rx="70" ry="18" fill="{near}" opacity="0.7"/>\n'
+        # Both cut edges hide behind a big tree: whichever landscape is drawn on top, the place
+        # where it ends is covered.
+        b += seam_tree(E, H, k) + seam_tree(W - E, H, k)
         write(f"title/bg_{k}.svg", W, H, b)
 
     # The plaque behind the title text: a fat cloud with a copter on its shoulder, 640 x 230 UI units.
-    b = cloud(320, 140, 250, fill="#FFFFFF", shade="#E4F3FF")
-    b += copter(560, 50, 45)
+    b = plaque(640, 240)
+    b += copter(560, 48, 40)
     write("title/plaque.svg", 640, 240, b)
 
     # The start button: a big round green button with a white play mark (no words: the players
@@ -191,7 +225,7 @@ def home():
         else:
             b += f'<rect x="70" y="92" width="20" height="28" rx="3" fill="#F3D48B" stroke="{OUT}" stroke-width="4"/>'
         return b + "\n"
-    write("home/home_closed.svg", 160, 160, house(False, "#8FD3FF", "#2E9BD6"))
+    write("home/home_closed.svg", 160, 160, house(False, "#FFFFFF", "#8FD3FF"))
     write("home/home_open.svg", 160, 160, house(True, "#FFE14D", "#E8B92E"))
 
 
