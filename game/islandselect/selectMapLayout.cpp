@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr float kBleed = 1.02f;
+} // namespace
+
 void selectMapLayout::Reflect(sky::FieldList<selectMapLayout>& f) {
     f.Field("mapCamera", &selectMapLayout::mapCamera)
         .Field("cell", &selectMapLayout::cell)
@@ -82,8 +86,9 @@ void selectMapLayout::Layout() {
         sky::SpriteRenderer* bg = backgrounds[i].Get();
         const sky::Vec2 own = natural_[i];
         if (!bg || own.x <= 0 || own.y <= 0) continue;
-        // Cover: the larger of the two scales, so neither side leaves a gap.
-        const float scale = std::max(2 * half.x / own.x, 2 * half.y / own.y);
+        // Cover: the larger of the two scales, so neither side leaves a gap, and a little more, so
+        // rounding at the window's edge never shows a hairline of the camera's clear colour.
+        const float scale = kBleed * std::max(2 * half.x / own.x, 2 * half.y / own.y);
         bg->size = own * scale;
         sky::Transform& t = bg->GetTransform();
         const sky::Vec3 cp = camT.Position();
