@@ -68,14 +68,14 @@ def bank():
     tufts = ""
     for i in range(24):
         x = 10 + i * 20
-        tufts += f'<path d="M{x},22 L{x + 4},6 L{x + 8},20 L{x + 12},8 L{x + 16},22 Z" fill="#7CCB4A"/>'
+        tufts += f'<path d="M{x},22 C{x + 2},14 {x + 4},10 {x + 6},8 C{x + 8},12 {x + 10},16 {x + 12},22 Z" fill="#9BD968"/>'
     flowers = ""
     for i, x in enumerate(range(30, 480, 56)):
         col = ["#FF8FB8", "#FFE14D", "#FFFFFF", "#B58CFF"][i % 4]
         flowers += (f'<g stroke="{LINE}" stroke-width="2"><circle cx="{x}" cy="{34 + (i % 3) * 10}" r="6" '
                     f'fill="{col}"/><circle cx="{x}" cy="{34 + (i % 3) * 10}" r="2.5" fill="#FFB02E"/></g>')
     svg("bank.svg", 480, 160,
-        f'<g stroke="{LINE}" stroke-width="3" stroke-linejoin="round">{tufts}'
+        f'{tufts}<g stroke="{LINE}" stroke-width="3" stroke-linejoin="round">'
         '<path d="M0,18 C60,10 120,22 180,16 C240,10 300,22 360,16 C410,12 450,20 480,16 L480,160 L0,160 Z" '
         'fill="#7CCB4A"/></g>'
         '<path d="M0,60 C80,50 160,66 240,58 C320,50 400,64 480,56 L480,160 L0,160 Z" fill="#63B23A"/>'
