@@ -396,6 +396,14 @@ TEST_P(SelectMapShapes, EveryIslandIsWholeOnScreenAndTheSeaCoversTheWindow) {
     Seconds(1);
     TapIsland(6);
     EXPECT_TRUE(control->isInput);
+
+    // The window turned the other way round (a resized window, a turned tablet): laid out again.
+    engine.Input().SetScreenSize({static_cast<float>(s.height), static_cast<float>(s.width)});
+    Frames(1);
+    EXPECT_EQ(layout->columns, s.rows);
+    EXPECT_EQ(layout->rows, s.columns);
+    EXPECT_NEAR(cam->orthographicSize,
+                selectMapLayout::HalfHeightFor(cam->Aspect(), layout->cell, layout->columns, layout->rows), 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SelectMapShapes,
