@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
         std::fputs(sky::app::UsageText(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(sky::app::VersionText(), stdout);
+        return 0;
+    }
     MenuWaits::SetSkipped(options.skipWaits);
     return sky::app::RunGame(options);
 }

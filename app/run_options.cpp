@@ -31,6 +31,14 @@ bool ToInt(const std::string& s, int& out) {
 
 } // namespace
 
+const char* VersionText() {
+#ifdef SKYLIFT_VERSION
+    return "skylift " SKYLIFT_VERSION "\n";
+#else
+    return "skylift (development build)\n";
+#endif
+}
+
 const char* UsageText() {
     return "usage: skylift [options]\n"
            "  --headless             run without a window or sound card\n"
@@ -39,13 +47,16 @@ const char* UsageText() {
            "  --seed N               seed of the random source (default 1)\n"
            "  --frame-time S         headless frame length in seconds (default 1/60)\n"
            "  --scene NAME           start in this scene (Scenes/NAME.json)\n"
-           "  --input FILE           scripted touches and keys (JSON list)\n"
+           "  --input FILE           scripted touches and keys (JSON list), or a --record file to replay\n"
+           "                         (with the scene, seed, size and frame times it was played with)\n"
+           "  --record FILE          write this session's touches, keys and frame times for --input\n"
            "  --watch PATH:Type.field  sample a field every physics step (repeatable)\n"
            "  --watch-out FILE.csv   where the samples go\n"
            "  --report FILE.json     write a report when the run ends\n"
            "  --screenshot T:FILE.png  save the screen at run time T (repeatable)\n"
            "  --assets DIR           resource folder\n"
-           "  --data-dir DIR         folder for settings, caches and logs\n"
+           "  --data-dir DIR         folder for settings, caches and the log (skylift.log);\n"
+           "                         default: skylift in the user's data folder (~/.local/share/skylift)\n"
            "  --lang CODE            language instead of the device's (en, zh-Hans, zh-Hant ...)\n"
            "  --offline              behave as if there were no network\n"
            "  --skip-waits           the splash and logo scenes do not wait: straight on to the title\n"
@@ -53,7 +64,13 @@ const char* UsageText() {
            "  --asset-type Resource|Bundle  scenes and templates from the package or from archives\n"
            "  --export-type NAME     store variant (GoogleFree, HuaWeiFree, ApplePay ...)\n"
            "  --debug-physics        outline colliders, triggers and joints\n"
-           "  --fullscreen, --size WxH, --quiet, --help\n";
+           "  --fullscreen           start in full screen\n"
+           "  --size WxH             window size (headless: picture size) in pixels\n"
+           "  --quiet                nothing on the terminal (the log file is still written)\n"
+           "  --version, --help\n"
+           "In a window: F11 switches full screen on and off; Escape is the back key; the game\n"
+           "pauses while its window is in the background. Ctrl-C (SIGINT) or SIGTERM ends a run\n"
+           "cleanly, writing its report.\n";
 }
 
 bool ParseWatchedField(const std::string& text, WatchedField& out, std::string& error) {
@@ -96,6 +113,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
         else if (a == "--quiet") o.quiet = true;
         else if (a == "--skip-waits") o.skipWaits = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else if (a == "--seconds") {
             double s;
             if (!value(v)) return false;
@@ -146,6 +164,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& o, std::s
             if (!value(o.watchOut)) return false;
         } else if (a == "--report") {
             if (!value(o.report)) return false;
+        } else if (a == "--record") {
+            if (!value(o.record)) return false;
         } else if (a == "--assets") {
             if (!value(o.assets)) return false;
         } else if (a == "--data-dir") {

@@ -34,6 +34,7 @@ struct RunOptions {
     std::vector<WatchedField> watches;
     std::string watchOut;              // CSV file for the watches
     std::string report;                // JSON report written at the end
+    std::string record;                // the session's input and frame times, for replaying
     std::string assets;                // resource folder; "" = the built-in one
     std::string dataDir;               // settings, caches and logs; "" = the user's data folder
     std::string lang;                  // overrides the device language ("en", "zh-Hans" ...)
@@ -49,7 +50,11 @@ struct RunOptions {
     bool quiet = false;                // no log echo on stderr
     bool help = false;
     bool skipWaits = false;            // the splash and logo scenes do not wait (benchmarks)
+    bool version = false;
 };
+
+/// "skylift 1.2.3", the program's version line.
+const char* VersionText();
 
 /// Reads the command line. On a bad argument returns false with `error` naming it.
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& out, std::string& error);

@@ -57,6 +57,14 @@ bool Platform::Open(const PlatformOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = asked && *asked;
+    if (!headless_ && o.requireDisplay && !driverAsked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        // Nothing to show a window on. Asking SDL anyway only makes the display libraries print
+        // their own complaints before SDL settles on a driver that draws nowhere.
+        error = "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)";
+        return false;
+    }
     Uint32 systems = headless_ ? (SDL_INIT_EVENTS | SDL_INIT_TIMER) : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     if (SDL_InitSubSystem(systems) != 0) {
         error = std::string("SDL could not start: ") + SDL_GetError();
@@ -64,6 +72,22 @@ bool Platform::Open(const PlatformOptions& o, std::string& error) {
     }
     sdlVideo_ = !headless_;
     initialised_ = systems;
+    focused_ = true;
+    minimised_ = false;
+    backHeld_ = false;
+    vsyncActive_ = false;
+    videoDriver_.clear();
+    if (!headless_) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        videoDriver_ = driver ? driver : "";
+        bool standIn = videoDriver_ == "offscreen" || videoDriver_ == "dummy";
+        if (o.requireDisplay && standIn && !driverAsked) {
+            error = "there is no display to open a window on (SDL found only its '" + videoDriver_ +
+                    "' video driver: the display named by DISPLAY or WAYLAND_DISPLAY cannot be reached)";
+            Close();
+            return false;
+        }
+    }
 
     if (headless_) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -101,6 +125,11 @@ bool Platform::Open(const PlatformOptions& o, std::string& error) {
             Close();
             return false;
         }
+        SDL_RendererInfo info{};
+        vsyncActive_ = o.vsync && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+                       !(info.flags & SDL_RENDERER_SOFTWARE);
+        Uint32 wflags = SDL_GetWindowFlags(window_);
+        minimised_ = (wflags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     UpdateOutputSize();
@@ -156,14 +185,30 @@ bool Platform::PumpEvents(InputQueue& q, double now) {
         float sy = windowH_ > 0 ? static_cast<float>(height_) / windowH_ : 1.0f;
         return Vec2(x * sx, y * sy);
     };
+    bool backPushed = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-                UpdateOutputSize();
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: UpdateOutputSize(); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused_ = false;
+                // The key-up goes to whichever window has the focus now.
+                backHeld_ = false;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_EXPOSED: minimised_ = false; break;
+            default: break;
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -203,14 +248,37 @@ bool Platform::PumpEvents(InputQueue& q, double now) {
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
             std::string name = KeyName(e.key.keysym);
+            if (name == "back") {
+                backHeld_ = true;
+                backPushed = true;
+            }
             if (!name.empty()) push(InputEvent::Type::Key, 0, Vec2(0, 0), name);
             break;
         }
+        case SDL_KEYUP:
+            if (KeyName(e.key.keysym) == "back") backHeld_ = false;
+            break;
         default: break;
         }
     }
+    if (backHeld_ && !backPushed) push(InputEvent::Type::Key, 0, Vec2(0, 0), "back");
     q.SetScreenSize(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
     return !quit_;
+}
+
+void Platform::WaitForEvent(int ms) {
+    if (!IsOpen()) return;
+    // Peeks only: the event stays queued for the next PumpEvents.
+    SDL_WaitEventTimeout(nullptr, ms);
+}
+
+int Platform::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (window_) {
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    }
+    return 60;
 }
 
 void Platform::SetFullscreen(bool on) {
@@ -320,6 +388,8 @@ void Platform::Close() {
     if (initialised_) SDL_QuitSubSystem(initialised_);
     initialised_ = 0;
     sdlVideo_ = false;
+    backHeld_ = false;
+    vsyncActive_ = false;
     mouseDown_ = false;
     frameTargetFailed_ = false;
     fingers_.clear();

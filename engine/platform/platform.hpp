@@ -21,6 +21,11 @@ namespace sky {
 struct PlatformOptions {
     /// No window: the SDL software renderer draws into an off-screen surface of width x height.
     bool headless = false;
+    /// A window run refuses SDL's stand-in video drivers ("offscreen", "dummy") unless they were
+    /// asked for through SDL_VIDEODRIVER: without a display SDL falls back to them silently and
+    /// the game would run unseen. Open then fails naming the missing display, and the app can run
+    /// headless instead, saying so.
+    bool requireDisplay = true;
     int width = 1280; // window size in points (headless: surface size in pixels); landscape
     int height = 720;
     bool vsync = true;
@@ -45,9 +50,26 @@ public:
     /// the mouse is finger 0 while a button is held, touch fingers are 1, 2, ... in the order they
     /// land; keys are Key events named "back" (Escape, Android back), "space", "a".."z", "0".."9",
     /// "f1".."f12", "return", "tab", "left", "right", "up", "down". F11 also toggles fullscreen.
+    /// Other keys come once, when pressed; "back" comes again on every call while it is held,
+    /// because a scene's back-key handler looks for it in every frame it is held down (a held
+    /// key's own repeats start late and come at the keyboard's rate, not the frame's).
     /// Keeps `q`'s screen size equal to the output size. False once the window was closed (quit).
     bool PumpEvents(InputQueue& q, double now);
     bool QuitRequested() const { return quit_; }
+
+    /// The window has the keyboard focus (always true headless).
+    bool Focused() const { return focused_; }
+    /// The window is minimised or hidden, so nothing drawn would be seen (false headless).
+    bool Minimised() const { return minimised_; }
+    /// Sleeps until an SDL event arrives or `ms` milliseconds pass (a minimised window's loop).
+    void WaitForEvent(int ms);
+    /// Whether Present waits for the display's refresh (false headless, and for a renderer that
+    /// cannot, such as the software one on a bare X server): the app's loop paces itself then.
+    bool PresentWaitsForRefresh() const { return vsyncActive_; }
+    /// The refresh rate of the window's display in Hz (60 when it cannot be told).
+    int RefreshRate() const;
+    /// The SDL video driver of the window ("x11", "wayland" ...; "" headless).
+    const std::string& VideoDriver() const { return videoDriver_; }
 
     SDL_Renderer* Renderer() const { return renderer_; }
     SDL_Window* Window() const { return window_; }
@@ -80,6 +102,11 @@ private:
     SDL_Surface* surface_ = nullptr; // headless target
     SDL_Texture* frame_ = nullptr;   // windowed: the frame buffer kept between frames
     bool headless_ = false;
+    bool focused_ = true;
+    bool minimised_ = false;
+    bool backHeld_ = false;
+    bool vsyncActive_ = false;
+    std::string videoDriver_;
     bool fullscreen_ = false;
     bool quit_ = false;
     bool sdlVideo_ = false;

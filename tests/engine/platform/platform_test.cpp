@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 using namespace sky;
 
@@ -71,6 +72,13 @@ void PushKey(SDL_Keycode k, bool repeat = false) {
     SDL_PushEvent(&e);
 }
 
+void PushKeyUp(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+}
+
 TEST(PlatformTest, DeviceEventsBecomeInputEvents) {
     Platform p;
     std::string error;
@@ -87,6 +95,8 @@ TEST(PlatformTest, DeviceEventsBecomeInputEvents) {
     PushMouse(SDL_MOUSEBUTTONUP, 15, 25);
     PushKey(SDLK_ESCAPE);
     PushKey(SDLK_AC_BACK);
+    PushKeyUp(SDLK_ESCAPE); // released within the frame: "back" is not held on into the next
+    PushKeyUp(SDLK_AC_BACK);
     PushKey(SDLK_q);
     PushKey(SDLK_q, true); // held down: not a new press
     PushKey(SDLK_SPACE);
@@ -202,6 +212,113 @@ TEST(PlatformTest, WindowScreenshotAfterPresentIsTheFrameShown) {
     InputQueue q;
     EXPECT_TRUE(p.PumpEvents(q, 0));
     EXPECT_EQ(q.ScreenSize(), Vec2(96, 64));
+}
+
+} // namespace
+
+namespace {
+
+void PushWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+}
+int BacksThisFrame(const InputQueue& q) {
+    int n = 0;
+    for (auto& e : q.ThisFrame()) n += e.type == InputEvent::Type::Key && e.key == "back";
+    return n;
+}
+
+// A scene's back-key handler looks for "back" in every frame the key is held, so the platform
+// hands it on in every frame from the press to the release, and never after; other keys only once.
+TEST(PlatformTest, BackKeyReachesEveryFrameItIsHeld) {
+    Platform p;
+    std::string error;
+    ASSERT_TRUE(p.Open(Headless(), error)) << error;
+    InputQueue q;
+    double now = 0;
+    auto frame = [&] {
+        now += 1.0 / 60;
+        p.PumpEvents(q, now);
+        q.Deliver(now);
+        int n = BacksThisFrame(q);
+        q.EndFrame();
+        return n;
+    };
+    EXPECT_EQ(frame(), 0);
+    PushKey(SDLK_ESCAPE);
+    PushKey(SDLK_a);
+    EXPECT_EQ(frame(), 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(frame(), 1) << "held frame " << i;
+    EXPECT_FALSE(q.KeyPressedThisFrame("a")); // a held letter is not pressed again
+    PushKey(SDLK_ESCAPE, true);               // the keyboard's own repeat adds nothing
+    EXPECT_EQ(frame(), 1);
+    PushKeyUp(SDLK_ESCAPE);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(frame(), 0);
+
+    // The Android back key the same way; losing the focus ends the hold (its key-up goes elsewhere).
+    PushKey(SDLK_AC_BACK);
+    EXPECT_EQ(frame(), 1);
+    EXPECT_EQ(frame(), 1);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(frame(), 0);
+}
+
+TEST(PlatformTest, FollowsFocusAndMinimising) {
+    Platform p;
+    std::string error;
+    ASSERT_TRUE(p.Open(Headless(), error)) << error;
+    InputQueue q;
+    EXPECT_TRUE(p.Focused());
+    EXPECT_FALSE(p.Minimised());
+    struct Step {
+        Uint8 event;
+        bool focused, minimised;
+    };
+    const Step steps[] = {
+        {SDL_WINDOWEVENT_FOCUS_LOST, false, false}, {SDL_WINDOWEVENT_MINIMIZED, false, true},
+        {SDL_WINDOWEVENT_RESTORED, false, false},   {SDL_WINDOWEVENT_FOCUS_GAINED, true, false},
+        {SDL_WINDOWEVENT_HIDDEN, true, true},       {SDL_WINDOWEVENT_SHOWN, true, false},
+    };
+    for (const Step& s : steps) {
+        PushWindowEvent(s.event);
+        EXPECT_TRUE(p.PumpEvents(q, 0));
+        EXPECT_EQ(p.Focused(), s.focused) << int(s.event);
+        EXPECT_EQ(p.Minimised(), s.minimised) << int(s.event);
+    }
+}
+
+// Without a display SDL quietly picks a driver that draws nowhere; a window run is refused instead,
+// naming the missing display, unless that driver was asked for on purpose (as every test does).
+TEST(PlatformTest, AWindowWithoutADisplayIsRefusedNamingIt) {
+    struct SavedEnv {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<SavedEnv> saved;
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        unsetenv(name);
+    }
+    PlatformOptions o;
+    o.width = 96;
+    o.height = 64;
+    Platform p;
+    std::string error;
+    EXPECT_FALSE(p.Open(o, error));
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+    EXPECT_FALSE(p.IsOpen());
+    for (auto& s : saved)
+        if (s.value) setenv(s.name.c_str(), s.value->c_str(), 1);
+
+    // The dummy driver asked for by name still opens a window.
+    error.clear();
+    EXPECT_TRUE(p.Open(o, error)) << error;
+    EXPECT_EQ(p.VideoDriver(), "dummy");
+    EXPECT_FALSE(p.PresentWaitsForRefresh());
 }
 
 } // namespace
