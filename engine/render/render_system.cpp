@@ -48,7 +48,51 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 // triangle filler works in integers and walks the whole bounding box: a sprite blown up 10,000
 // times (or seen through a camera zoomed that far in) crashes it or never finishes. Cut, the part
 // on screen looks exactly the same, since SDL interpolates linearly in screen space anyway.
-constexpr float kGuardBand = 2048.0f;
+constexpr float kGuardBand = 512.0f;
+
+// SDL's software triangle filler multiplies a texel coordinate by the triangle's doubled, fixed-point
+// area in 32-bit integers: past 2^31 it reads texels far outside the picture (garbage, or a crash).
+// On that renderer a textured triangle too large for its picture is drawn as smaller ones, split at
+// its edges' midpoints (the same picture: SDL interpolates linearly in screen space anyway).
+void SplitForSoftware(std::vector<SDL_Vertex>& v, std::vector<int>& idx, std::size_t firstIndex, int textureSide,
+                      float viewW, float viewH) {
+    if (textureSide <= 0) return;
+    const double limit = static_cast<double>(1u << 30) / (4.0 * (textureSide + 1)); // half of what overflows
+    auto area = [&](int a, int b, int c) {
+        const SDL_FPoint &p = v[a].position, &q = v[b].position, &r = v[c].position;
+        return std::abs(static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(q.y - p.y) * (r.x - p.x));
+    };
+    bool any = false;
+    for (std::size_t t = firstIndex; t + 2 < idx.size() && !any; t += 3) any = area(idx[t], idx[t + 1], idx[t + 2]) > limit;
+    if (!any) return;
+    auto mid = [&](int a, int b) {
+        const SDL_Vertex &p = v[a], &q = v[b];
+        SDL_Vertex m;
+        m.position = {(p.position.x + q.position.x) * 0.5f, (p.position.y + q.position.y) * 0.5f};
+        m.tex_coord = {(p.tex_coord.x + q.tex_coord.x) * 0.5f, (p.tex_coord.y + q.tex_coord.y) * 0.5f};
+        m.color = {static_cast<Uint8>((p.color.r + q.color.r) / 2), static_cast<Uint8>((p.color.g + q.color.g) / 2),
+                   static_cast<Uint8>((p.color.b + q.color.b) / 2), static_cast<Uint8>((p.color.a + q.color.a) / 2)};
+        v.push_back(m);
+        return static_cast<int>(v.size()) - 1;
+    };
+    std::vector<int> work(idx.begin() + static_cast<std::ptrdiff_t>(firstIndex), idx.end());
+    idx.resize(firstIndex);
+    while (!work.empty()) {
+        int c = work.back(); work.pop_back();
+        int b = work.back(); work.pop_back();
+        int a = work.back(); work.pop_back();
+        const SDL_FPoint &p = v[a].position, &q = v[b].position, &r = v[c].position;
+        if (std::max({p.x, q.x, r.x}) < 0 || std::min({p.x, q.x, r.x}) > viewW || std::max({p.y, q.y, r.y}) < 0 ||
+            std::min({p.y, q.y, r.y}) > viewH)
+            continue; // a piece wholly off screen
+        if (area(a, b, c) <= limit) {
+            idx.insert(idx.end(), {a, b, c});
+            continue;
+        }
+        int ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+        work.insert(work.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
+    }
+}
 
 bool Finite(const SDL_Vertex& v) {
     return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.tex_coord.x) &&
@@ -207,8 +251,12 @@ public:
                 batchTex = it.texture;
             }
             int base = static_cast<int>(batchV_.size());
+            std::size_t firstIndex = batchI_.size();
             batchV_.insert(batchV_.end(), verts_.begin() + it.v0, verts_.begin() + it.v0 + it.vn);
             for (int n = 0; n < it.in; ++n) batchI_.push_back(idx_[it.i0 + n] - it.v0 + base);
+            if (softwareFiller_ && it.texture)
+                SplitForSoftware(batchV_, batchI_, firstIndex, std::max(it.texture->Width(), it.texture->Height()), vpW_,
+                                 vpH_);
         }
         flushBatch();
     }
@@ -218,6 +266,8 @@ public:
     bool software_ = false;
     /// Triangles dropped since the counter was last read (points that cannot be drawn).
     int refused_ = 0;
+    /// The SDL renderer fills triangles on the CPU (whether or not rectangles are copied).
+    bool softwareFiller_ = false;
 
 private:
     struct Item {
@@ -461,6 +511,9 @@ private:
         }
         if (idx_.empty()) return;
         GpuTexture* gpu = AsGpu(texture);
+        if (softwareFiller_ && gpu)
+            SplitForSoftware(verts_, idx_, 0, std::max(gpu->Width(), gpu->Height()), static_cast<float>(w_),
+                             static_cast<float>(h_));
         stats_.drawItems++;
         calls_.Call(gpu, static_cast<int>(idx_.size() / 3));
         if (!submit_) return;
@@ -490,6 +543,11 @@ private:
     RenderStats& stats_;
     CallCounter& calls_;
     bool submit_;
+
+public:
+    bool softwareFiller_ = false; // see CameraDrawList::softwareFiller_
+
+private:
     std::vector<SDL_Rect> clips_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
@@ -613,7 +671,8 @@ void RenderSystem::DrawFrame() {
     stats_.drawn = drawing_;
     platform_.BeginFrame();
     SDL_RendererInfo info;
-    software_ = rectangleCopies_ && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    softwareFiller_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    software_ = rectangleCopies_ && softwareFiller_;
     if (drawing_) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_Color cc = ToSdl(clearColor_);
@@ -654,6 +713,7 @@ void RenderSystem::DrawFrame() {
     {
         std::vector<Pass> passes = passes_; // a pass may add or remove passes
         ScreenList screen(r, platform_.Width(), platform_.Height(), stats_, calls, drawing_);
+        screen.softwareFiller_ = softwareFiller_;
         for (auto& p : passes) {
             if (p.fn) p.fn(screen);
         }
@@ -686,6 +746,7 @@ void RenderSystem::DrawCamera(Camera& cam, CallCounter& calls) {
     stats_.cameras++;
     CameraDrawList list(cam, static_cast<float>(vp.w), static_cast<float>(vp.h));
     list.software_ = software_;
+    list.softwareFiller_ = softwareFiller_;
     for (Renderer* rd : frameRenderers_) {
         if (!rd->IsAlive() || !rd->IsActiveAndEnabled()) continue; // an earlier draw may have changed it
         if (!cam.SeesLayer(rd->Go().Layer())) {

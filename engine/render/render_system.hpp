@@ -132,7 +132,8 @@ private:
     bool showStats_ = false;
     int releaseUnusedPictures_ = 0; // frames until what no scene holds is let go
     std::vector<std::uint64_t> refusedWarned_; // renderers already warned about points beyond drawing
-    bool software_ = false; // the SDL renderer draws on the CPU (headless, or no GPU driver)
+    bool software_ = false; // upright sprites are copied as rectangles (the CPU renderer, copies on)
+    bool softwareFiller_ = false; // the SDL renderer draws on the CPU (headless, or no GPU driver)
     Color clearColor_{0, 0, 0, 1};
     RenderStats stats_;
     RenderSystem* previous_ = nullptr;
