@@ -9,6 +9,7 @@ PKGS=(
   libopenal-dev libsndfile1-dev libcurl4-openssl-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev
   fonts-dejavu-core fonts-wqy-microhei espeak-ng
+  clang libclang-rt-dev unzip
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -30,7 +30,11 @@ bool InputQueue::LoadScript(const std::string& file, std::string& error) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    auto parsed = ParseJsonText(text.str(), file, error);
+    return LoadScriptText(text.str(), file, error);
+}
+
+bool InputQueue::LoadScriptText(std::string_view text, const std::string& file, std::string& error) {
+    auto parsed = ParseJsonText(text, file, error);
     if (!parsed) return false;
     nlohmann::json j = std::move(*parsed);
     if (!j.is_array()) {

@@ -35,6 +35,8 @@ public:
     /// Reads a scripted input file: a JSON list of {"t", "type": "down"|"move"|"up"|"key", "x", "y",
     /// "finger", "key"}. On error returns false and sets `error` naming the file and the entry.
     bool LoadScript(const std::string& file, std::string& error);
+    /// The same from a script's text; `name` stands for the file in errors.
+    bool LoadScriptText(std::string_view text, const std::string& name, std::string& error);
     /// Moves every event due by `now` into this frame's list and updates the touch list.
     void Deliver(double now);
     const std::vector<InputEvent>& ThisFrame() const { return frame_; }

@@ -249,7 +249,8 @@ void SettingsStore::DeleteAll() {
 
 bool SettingsStore::Save() {
     nlohmann::json doc = nlohmann::json::object();
-    for (auto& [key, value] : values_) {
+    for (auto& [name, value] : values_) {
+        const std::string& key = name; // a lambda may not capture a structured binding before C++20's fix (clang 14)
         std::visit(
             [&](auto& v) {
                 using T = std::decay_t<decltype(v)>;
