@@ -20,7 +20,7 @@ void logoMain::Start() {
         if (self) self->isClick = false;
     });
     timer->YieldMethod(MenuWaits::Of(7.367f), [self] {
-        if (self && !self->isClick) self->Leave();
+        if (self) self->AutoLeave();
     });
 }
 
@@ -28,7 +28,15 @@ void logoMain::OnTap(const sky::Gesture&) {
     if (!isClick) Leave();
 }
 
-void logoMain::Leave() {
+bool logoMain::Leave() {
     isClick = true;
-    if (MgrLevel* level = App::MgrLevel()) level->Load(kNextScene, 0, LoadType::StreamFadeAsync);
+    MgrLevel* level = App::MgrLevel();
+    if (level && level->Load(kNextScene, 0, LoadType::StreamFadeAsync)) return true;
+    isClick = false;
+    return false;
+}
+
+void logoMain::AutoLeave() {
+    if (isClick || Leave()) return;
+    zuvTool::YieldMethod(this, 0.1f, [this] { AutoLeave(); });
 }

@@ -20,6 +20,11 @@ public:
     void OnTap(const sky::Gesture& g) override;
 
 private:
-    /// Leaves for the title unless that has been done already.
-    void Leave();
+    /// Asks for the title; false (and taps count again) when the loader refused, being still busy
+    /// with the load that brought this scene.
+    bool Leave();
+    /// The timed leave: asks again a little later for as long as the loader refuses, so the logo
+    /// never stays on screen for good. Only reachable with the waits skipped: normally the loader
+    /// is free 0.3 s after the logo came, long before taps count.
+    void AutoLeave();
 };

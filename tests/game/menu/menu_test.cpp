@@ -184,6 +184,11 @@ TEST(Splash, SkippedWaitsGoStraightOnToTheLogo) {
     ASSERT_EQ(w.Count("logo"), 1);
     // One frame per skipped wait, no more.
     EXPECT_LE(w.loads[0].at, 0.11);
+    // The logo's own leave comes while the loader is still busy with the logo's load (it stays
+    // busy 0.3 s after a scene came): it is asked again until taken, not dropped.
+    for (int i = 0; i < 300 && w.engine.SceneName() != "title"; ++i) w.Frames(1);
+    EXPECT_EQ(w.engine.SceneName(), "title");
+    EXPECT_EQ(w.Count("title"), 1);
 }
 
 struct LogoCase {
