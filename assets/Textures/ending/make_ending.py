@@ -55,11 +55,13 @@ def sky():
 
 
 def hills():
-    svg("hills.svg", 480, 60,
+    # 48 x 10 units: the curves of the hills at the top, plain grass below them, so a tall window
+    # sees grass all the way down to the bank.
+    svg("hills.svg", 480, 100,
         f'<g stroke="{LINE}" stroke-width="3" stroke-linejoin="round">'
         '<path d="M0,30 C40,6 90,6 140,24 C190,40 230,8 290,10 C350,12 380,34 430,22 C450,16 470,14 480,16 '
-        'L480,60 L0,60 Z" fill="#9BD968"/>'
-        '<path d="M0,44 C60,26 120,30 180,40 C250,52 310,28 380,34 C420,38 450,42 480,38 L480,60 L0,60 Z" '
+        'L480,100 L0,100 Z" fill="#9BD968"/>'
+        '<path d="M0,44 C60,26 120,30 180,40 C250,52 310,28 380,34 C420,38 450,42 480,38 L480,100 L0,100 Z" '
         'fill="#7CCB4A"/></g>')
 
 
