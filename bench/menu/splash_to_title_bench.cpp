@@ -120,7 +120,7 @@ void ProgramToTitle(benchmark::State& state) {
     }
     const std::string dir = std::string(SKYLIFT_BENCH_SCRATCH) + "/program";
     std::filesystem::create_directories(dir);
-    const std::string cmd = std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --skip-waits --size 1280x720 --frames " +
+    const std::string cmd = std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --skip-waits --scene splash --size 1280x720 --frames " +
                             std::to_string(g_framesToTitle) + " --data-dir '" + dir + "' --report '" + dir + "/r.json'";
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) {
