@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -155,26 +156,30 @@ private:
     // The user's own data folder, unless --data-dir names one; the log file goes there.
     bool PrepareDataFolder() {
         std::filesystem::path folder = o_.dataDir;
+        std::vector<std::pair<LogLevel, std::string>> said; // told once the log file is open
         if (folder.empty()) {
             std::string why;
             folder = UserDataFolder(why);
             if (folder.empty()) {
-                Log::Warning(why);
+                said.emplace_back(LogLevel::Warning, why);
             } else {
                 // Earlier builds kept the child's settings in a doubled Skylift/Skylift folder.
-                FolderMigration m = MoveOldDataFolder(OldUserDataFolder(folder), folder);
+                const std::filesystem::path old = OldUserDataFolder(folder);
+                FolderMigration m = MoveOldDataFolder(old, folder);
                 if (m.moved + m.keptAside > 0)
-                    Log::Info("moved " + std::to_string(m.moved + m.keptAside) + " saved files from " +
-                              OldUserDataFolder(folder).string() + " to " + folder.string() +
-                              (m.keptAside ? " (" + std::to_string(m.keptAside) + " kept beside newer ones as *.old)" : ""));
-                if (!m.error.empty()) Log::Warning("the old data folder was not moved whole: " + m.error);
+                    said.emplace_back(LogLevel::Info,
+                                      "moved " + std::to_string(m.moved + m.keptAside) + " saved files from " + old.string() +
+                                          " to " + folder.string() +
+                                          (m.keptAside ? " (" + std::to_string(m.keptAside) + " kept beside newer ones as *.old)" : ""));
+                if (!m.error.empty()) said.emplace_back(LogLevel::Warning, "the old data folder was not moved whole: " + m.error);
             }
         }
         dataFolder_ = ResolveDataFolder(folder);
         LogFileDef def;
         def.folder = dataFolder_;
         std::string why;
-        if (!logFile_.Open(def, why)) Log::Warning(why);
+        if (!logFile_.Open(def, why)) said.emplace_back(LogLevel::Warning, why);
+        for (auto& [level, text] : said) Log::Write(level, text);
         return true;
     }
 
@@ -336,6 +341,8 @@ private:
 
     int Fail() {
         Log::Error(error_);
+        // Even a quiet run says why it could not start: exit status 2 alone explains nothing.
+        if (o_.quiet) std::fprintf(stderr, "skylift: %s\n", error_.c_str());
         g_lastReport = Json{{"error", error_}};
         if (!o_.report.empty()) {
             std::string err;
