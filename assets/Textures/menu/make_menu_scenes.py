@@ -92,13 +92,14 @@ BG_WIDTH, BG_HEIGHT, BG_INTERVAL = 48, 9, 40
 
 
 def title():
-    # The camera rides on the rig; the two sky layers ride with it, far behind the landscapes and
-    # big enough to fill any window shape.
+    # The camera rides on the rig; the two sky layers ride with it, far behind the landscapes. At
+    # 40 units in front of the camera they fill windows up to four times as wide as high; no larger,
+    # as every pixel of them is rasterised when the title opens.
     camera = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.5, -10],
               "components": [{"type": "Camera", "fieldOfView": 60, "backgroundColor": "#8FD3FF"}],
               "children": [
-                  sprite("Sky Behind", "title/sky_back.svg", position=(0, 0, 40), size=(400, 120), order=-20),
-                  sprite("Sky Front", "title/sky_front.svg", position=(0, 2, 39), size=(400, 120), order=-19),
+                  sprite("Sky Behind", "title/sky_back.svg", position=(0, 0, 40), size=(200, 60), order=-20),
+                  sprite("Sky Front", "title/sky_front.svg", position=(0, 1, 39), size=(200, 60), order=-19),
               ]}
     rig = {"name": "Rig", "children": [camera]}
     # Each landscape's x is 40 units in from its left edge (pivot x 40/48), so the view's right
