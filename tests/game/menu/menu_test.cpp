@@ -15,6 +15,7 @@
 #include "game/content/MgrLevel.hpp"
 #include "game/core/App.hpp"
 #include "game/core/MgrData.hpp"
+#include "game/core/MgrTool.hpp"
 #include "game/menu/Home.hpp"
 #include "game/menu/MenuWaits.hpp"
 #include "game/menu/PulseScale.hpp"
@@ -626,6 +627,7 @@ TEST_F(Select, TappingACopterShakesAndHopsItStoresItsNameAndGoesOnToTheIslands) 
     w.Tap(at);
     EXPECT_TRUE(sel->isPressHelictoper);
     EXPECT_EQ(w.OneShots("choice"), 1);
+    EXPECT_EQ(App::MgrTool()->_TempGo.Get(), line3) << "the tapped copter is the one shaken";
     w.Tap(w.PixelsOfWorld(Copter("helicopter-line2")->GetTransform().Position()));
     EXPECT_EQ(w.OneShots("choice"), 1) << "a second tap is ignored";
     float highest = restY;
