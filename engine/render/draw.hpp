@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sky {
@@ -158,9 +159,17 @@ public:
     virtual void PopClip() = 0;
 };
 
-/// Text laid out with SDL2_ttf (fonts covering Latin and Chinese). Colour tags
+/// Text laid out with SDL2_ttf (fonts covering Latin and Chinese), at most kMaxTextCharacters of it;
+/// a baked text picture is at most kMaxRasterPixels (baked smaller and drawn scaled up beyond). Colour tags
 /// "<color=#RRGGBBAA>...</color>" change the colour of a run; `wrapWidth` > 0 wraps at words
 /// (and between Chinese characters).
+/// The longest text one label (or one call) shows, in characters: a label longer than this shows
+/// its first kMaxTextCharacters characters (and warns once); a text service call lays out no more.
+/// Children's labels are a few words; a file that puts a book into one stays drawable.
+inline constexpr std::size_t kMaxTextCharacters = 2000;
+/// The first kMaxTextCharacters characters of `utf8` (all of it when shorter), cut between characters.
+std::string_view LimitText(std::string_view utf8);
+
 struct TextStyle {
     float pixelSize = 24;
     Color color{1, 1, 1, 1};

@@ -1,5 +1,6 @@
 #include "engine/render/text_label.hpp"
 
+#include "engine/core/log.hpp"
 #include "engine/render/texture_cache_impl.hpp"
 
 #include <algorithm>
@@ -24,8 +25,19 @@ void TextLabel::Reflect(FieldList<TextLabel>& f) {
     ReflectRenderer(f);
 }
 
+void TextLabel::WarnIfLong() {
+    if (warnedLong_ || text.size() <= kMaxTextCharacters || LimitText(text).size() == text.size()) return;
+    warnedLong_ = true;
+    Log::Warning(Go().Path() + ": TextLabel text is " + std::to_string(text.size()) + " bytes long; only its first " +
+                 std::to_string(kMaxTextCharacters) + " characters are shown");
+}
+
 Vec2 TextLabel::BlockSize() {
     if (text.empty() || fontSize <= 0) return {0, 0};
+    if (sizedFont_ == fontSize && sizedWrap_ == wrapWidth && sizedAlign_ == alignment && sizedRich_ == richText &&
+        sizedText_ == text)
+        return blockSize_;
+    WarnIfLong();
     // Measured at a fixed size and scaled: the block's shape in world units does not depend on the
     // camera (the bake size only changes sharpness).
     TextStyle s;
@@ -37,7 +49,13 @@ Vec2 TextLabel::BlockSize() {
     float lineSkip = TextRenderer::Instance().Measure("A", s).y;
     float perPixel = lineSkip > 0 ? fontSize / lineSkip : 0;
     if (wrapWidth > 0) px.x = std::max(px.x, s.wrapWidth);
-    return px * perPixel;
+    sizedText_ = text;
+    sizedFont_ = fontSize;
+    sizedWrap_ = wrapWidth;
+    sizedAlign_ = alignment;
+    sizedRich_ = richText;
+    blockSize_ = px * perPixel;
+    return blockSize_;
 }
 
 void TextLabel::Draw(DrawList& out) {

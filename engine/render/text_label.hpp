@@ -9,6 +9,7 @@ namespace sky {
 
 class TextLabel : public Renderer, public Colored {
 public:
+    /// At most kMaxTextCharacters characters are shown; a longer text warns once, naming the label.
     std::string text;
     float fontSize = 0.5f;       // height of a line, world units
     Color color{1, 1, 1, 1};
@@ -25,9 +26,19 @@ public:
     void SetColor(const Color& c) override { color = c; }
     /// The size of the text block in world units (before the object's scale).
     Vec2 BlockSize();
+    /// The picture the text was last baked into (null before it is first drawn).
+    const TexturePtr& Baked() const { return baked_; }
 
 private:
+    void WarnIfLong();
     TexturePtr baked_;
+    // BlockSize lays the whole text out: kept until a field that shapes it changes.
+    std::string sizedText_;
+    float sizedFont_ = -1, sizedWrap_ = -1;
+    int sizedAlign_ = -1;
+    bool sizedRich_ = false;
+    Vec2 blockSize_{0, 0};
+    bool warnedLong_ = false;
     std::string bakedText_;
     TextStyle bakedStyle_; // what baked_ was made with (its colour is applied when drawn, not baked)
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/gpu_texture.hpp"
+#include "engine/render/texture_cache_impl.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -206,7 +207,20 @@ float TtfTextRenderer::Width(int font, int px, const std::string& text) {
     return static_cast<float>(w);
 }
 
-TextLayout TtfTextRenderer::Layout(const std::string& utf8, const TextStyle& style) {
+std::string_view LimitText(std::string_view utf8) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        // A character starts at every byte that is not a continuation byte (10xxxxxx).
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && chars++ == kMaxTextCharacters) return utf8.substr(0, i);
+    }
+    return utf8;
+}
+
+TextLayout TtfTextRenderer::Layout(const std::string& whole, const TextStyle& style) {
+    std::string_view limited = LimitText(whole);
+    std::string cut;
+    if (limited.size() != whole.size()) cut.assign(limited);
+    const std::string& utf8 = cut.empty() ? whole : cut;
     TextLayout L;
     int px = std::clamp(static_cast<int>(std::lround(style.pixelSize)), 1, 512);
     L.pixelSize = px;
@@ -400,6 +414,22 @@ TexturePtr TtfTextRenderer::Bake(const std::string& utf8, const TextStyle& style
     float box = style.wrapWidth > 0 ? std::max(style.wrapWidth, L.width) : L.width;
     int W = std::max(1, static_cast<int>(std::ceil(box)));
     int H = std::max(1, static_cast<int>(std::ceil(L.height)));
+    for (int tries = 0; tries < 4 && (static_cast<std::int64_t>(W) * H > kMaxRasterPixels || W > kMaxRasterSide ||
+                                      H > kMaxRasterSide);
+         ++tries) {
+        // Too big a picture: baked at a smaller size (the label draws it at its own size anyway).
+        double f = std::min({std::sqrt(static_cast<double>(kMaxRasterPixels) / (static_cast<double>(W) * H)),
+                             static_cast<double>(kMaxRasterSide) / W, static_cast<double>(kMaxRasterSide) / H}) * 0.95;
+        TextStyle smaller = style;
+        smaller.pixelSize = std::max(1.0f, static_cast<float>(L.pixelSize * f));
+        smaller.wrapWidth = style.wrapWidth * static_cast<float>(smaller.pixelSize / L.pixelSize);
+        if (smaller.pixelSize >= L.pixelSize) break; // at one pixel already: nothing smaller to bake
+        L = Layout(utf8, smaller);
+        box = smaller.wrapWidth > 0 ? std::max(smaller.wrapWidth, L.width) : L.width;
+        W = std::max(1, static_cast<int>(std::ceil(box)));
+        H = std::max(1, static_cast<int>(std::ceil(L.height)));
+    }
+    if (static_cast<std::int64_t>(W) * H > kMaxRasterPixels || W > kMaxRasterSide || H > kMaxRasterSide) return nullptr;
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!dst) return nullptr;
     SDL_FillRect(dst, nullptr, 0);

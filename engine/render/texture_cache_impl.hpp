@@ -14,10 +14,10 @@ namespace sky {
 
 /// Largest side of an SVG raster, pixels (fits every renderer's texture limit we target).
 inline constexpr int kMaxRasterSide = 4096;
-/// Largest SVG raster, pixels (16 MiB of ARGB). A picture drawn larger than this is drawn from a
+/// Largest SVG raster, pixels (32 MiB of ARGB). A picture drawn larger than this is drawn from a
 /// raster of this size, scaled up: a sprite blown up far past the screen would otherwise take
 /// gigabytes.
-inline constexpr std::int64_t kMaxRasterPixels = 2048 * 2048;
+inline constexpr std::int64_t kMaxRasterPixels = 2048 * 4096;
 /// The raster side an SVG drawn `pixels` wide (its longer side) is rasterised at.
 int SvgRasterStep(int pixels);
 

@@ -1,5 +1,6 @@
 #include "engine/ui/ui_label.hpp"
 
+#include "engine/core/log.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace sky {
@@ -26,6 +27,11 @@ Vec2 UILabel::NaturalSize() const {
 
 void UILabel::Draw(const UiDrawContext& ctx) {
     if (!ctx.text || text.empty() || fontSize <= 0) return;
+    if (!warnedLong_ && text.size() > kMaxTextCharacters && LimitText(text).size() != text.size()) {
+        warnedLong_ = true;
+        Log::Warning(Go().Path() + ": UILabel text is " + std::to_string(text.size()) + " bytes long; only its first " +
+                     std::to_string(kMaxTextCharacters) + " characters are shown");
+    }
     UiRect r = LocalRect();
     Vec2 scale = ctx.PixelScale();
     TextStyle style;

@@ -13,6 +13,7 @@ SKY_ENUM(UiTextAlign, {"Left", 0}, {"Center", 1}, {"Right", 2})
 /// their object's scale but not its rotation.
 class UILabel : public UIWidget {
 public:
+    /// At most kMaxTextCharacters characters are shown; a longer text warns once, naming the label.
     std::string text;
     /// Height of a line of text in UI units.
     float fontSize = 32;
@@ -34,6 +35,9 @@ public:
             .Field("wrapWidth", &UILabel::wrapWidth)
             .Field("richText", &UILabel::richText);
     }
+
+private:
+    bool warnedLong_ = false;
 };
 
 } // namespace sky

@@ -77,10 +77,13 @@ TEST_F(DrawSafetyTest, ASkeletonCurveOfTwoToThe31IsCutToTheScreen) {
     sa->skeletonDataAsset.path = "Animations/huge_curve";
     sa->animationName = "grow";
     sa->loop = true;
-    for (int i = 0; i < 30; ++i) engine->Frame(1.0f / 60); // well into the curve's climb
+    // Every frame of the curve's second is drawn (its climb passes through values SDL crashed on).
+    for (int i = 0; i < 75; ++i) {
+        engine->Frame(1.0f / 60);
+        EXPECT_EQ(render->LastFrame().refused, 0);
+    }
     Draw();
     EXPECT_TRUE(Near(Pixel(kW / 2, kH / 2), kBlue, 12)) << Pixel(kW / 2, kH / 2);
-    EXPECT_EQ(render->LastFrame().refused, 0);
 }
 
 TEST_F(DrawSafetyTest, PointsThatAreNotNumbersAreLeftOutWithOneWarning) {
