@@ -7,6 +7,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "engine/host/host_system.hpp"
 
 sky::Ref<sky::GameObject> MgrAudio::AudioRoot;
 
@@ -14,9 +15,22 @@ namespace {
 constexpr std::string_view kSoundPrefix = "Audio:";
 }
 
+namespace {
+bool SpeaksChinese() {
+    sky::Host* host = sky::HostSystem::Current();
+    const sky::Language lang = host ? host->GetLanguage() : sky::DeviceLanguage();
+    return lang == sky::Language::Chinese || lang == sky::Language::ChineseSimplified ||
+           lang == sky::Language::ChineseTraditional;
+}
+} // namespace
+
 std::shared_ptr<sky::AudioClip> MgrAudio::LoadClip(const std::string& clipName) const {
     ::MgrResource* resources = App::MgrResource();
-    std::shared_ptr<sky::AudioClip> clip = resources ? resources->LoadAudioClip(clipName, ResourceRoot::AudioRoot) : nullptr;
+    std::shared_ptr<sky::AudioClip> clip;
+    // A spoken word has a Chinese recording beside the English one ("purple" and "purple_zh"): a child
+    // whose device speaks Chinese hears the word in Chinese; every other sound has one clip for all.
+    if (resources && SpeaksChinese()) clip = resources->LoadAudioClip(clipName + kChineseVoice, ResourceRoot::AudioRoot);
+    if (!clip && resources) clip = resources->LoadAudioClip(clipName, ResourceRoot::AudioRoot);
     if (!clip) sky::Log::Warning(kMissingClip + clipName);
     return clip;
 }

@@ -28,6 +28,8 @@ public:
     std::map<std::string, sky::Ref<sky::AudioSource>> m_DontDestroyAudios;
 
     static constexpr const char* kMissingClip = "There is no this audio clip : ";
+    /// Ending of the Chinese recording of a spoken clip ("purple" -> "purple_zh").
+    static constexpr const char* kChineseVoice = "_zh";
 
     /// Plays on the clip's single ordinary voice. A voice already registered and still playing is
     /// returned as it is (this call's settings ignored); one that is paused resumes, one that stopped

@@ -196,3 +196,29 @@ TEST_F(AudioTest, SurvivingVoicesOutliveSceneLoads) {
     EXPECT_FALSE(once);
     EXPECT_FALSE(audio->IsPlaying("short"));
 }
+
+TEST_F(AudioTest, ASpokenWordIsHeardInChineseWhenTheDeviceSpeaksChinese) {
+    const auto audios = scratch / "Audios";
+    gametest::WriteWav(audios / "purple.wav", 1.0);
+    gametest::WriteWav(audios / "purple_zh.wav", 0.6);
+    struct Case {
+        const char* language;
+        const char* clip;
+        double length;
+    } cases[] = {
+        {"en", "purple", 1.0},
+        {"zh-Hans", "purple", 0.6},
+        {"zh-Hant", "purple", 0.6},
+        {"zh-Hans", "short", 0.5}, // no Chinese recording: the one clip serves
+    };
+    for (const Case& c : cases) {
+        Start({.audio = true, .language = c.language});
+        MgrAudio* a = App::MgrAudio();
+        ASSERT_NE(a, nullptr);
+        sky::AudioSource* source = a->Play(c.clip);
+        ASSERT_NE(source, nullptr) << c.language << " " << c.clip;
+        ASSERT_NE(source->Clip(), nullptr);
+        EXPECT_NEAR(source->Clip()->Length(), c.length, 0.01) << c.language << " " << c.clip;
+        EXPECT_EQ(sky::Log::Count(sky::LogLevel::Warning), 0u) << c.language << " " << c.clip;
+    }
+}

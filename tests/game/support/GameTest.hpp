@@ -75,6 +75,8 @@ struct Options {
     bool audio = false;
     /// A data folder of its own that survives the engine (for "a later launch").
     fs::path dataFolder;
+    /// The device language the host reports ("zh-Hans", "en" ...); empty for the machine's own.
+    std::string language;
 };
 
 class GameTest : public ::testing::Test {
@@ -103,6 +105,7 @@ protected:
         fs::create_directories(data);
         skylift::SetupDef def;
         def.dataFolder = data;
+        def.language = o.language;
         def.audio = o.audio ? std::optional(sky::AudioOutput::Silent) : std::nullopt;
         // Fixture resource folders carry no store settings; the defaults serve.
         def.loadStoreSettings = false;
