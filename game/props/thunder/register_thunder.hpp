@@ -1,0 +1,3 @@
+#pragma once
+// Registers every storm hazard's component type under its data-file name.
+void RegisterThunderPropsComponents();
