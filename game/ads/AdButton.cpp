@@ -108,7 +108,9 @@ sky::Routine AdButton::IE_Start() {
     }
     const std::string configUrl = AdView::AdUrlRoot + "AdConfig.json?t=" + RandomQuery();
     sky::WebRequestPtr config = net->Client().GetText(configUrl);
-    co_await sky::WaitUntil{[config] { return config->Done(); }};
+    // Named awaiters: GCC 12 destroys a temporary one holding captures twice.
+    sky::WaitUntil configArrived{[config] { return config->Done(); }};
+    co_await configArrived;
     if (config->Ok()) {
         AdMessage parsed;
         if (AdMessage::Parse(config->Body(), parsed, error)) {
@@ -148,7 +150,8 @@ sky::Routine AdButton::IE_Start() {
             const std::string url = AdView::PictureUrl(name, ".png");
             App::Log(url);
             AdPictureRequestPtr picture = AdPictures::Fetch(url);
-            co_await sky::WaitUntil{[picture] { return picture->Done(); }};
+            sky::WaitUntil pictureArrived{[picture] { return picture->Done(); }};
+            co_await pictureArrived;
             if (!picture->Ok()) {
                 sky::Log::Warning("ad button: " + picture->Error());
                 continue;

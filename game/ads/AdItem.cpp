@@ -45,7 +45,9 @@ sky::Routine AdItem::IE_Setup() {
         ++attempts_;
         request_ = AdPictures::Fetch(url);
         AdPictureRequestPtr req = request_;
-        co_await sky::WaitUntil{[req] { return req->Done(); }};
+        // A named awaiter: GCC 12 destroys a temporary one holding captures twice.
+        sky::WaitUntil arrived{[req] { return req->Done(); }};
+        co_await arrived;
         if (req->Ok()) {
             sky::UITexture* tex = m_Tex.Get();
             if (!tex) co_return;
