@@ -18,12 +18,16 @@ def svg(w, h, body):
             % (w, h, w, h, body))
 
 
-def sky(w, h, cn, r=28):
-    top, bottom = ("#FFD9A8", "#FFF2DE") if cn else ("#8FD3FF", "#D9F2FF")
-    return ('<defs><linearGradient id="s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/>'
-            '<stop offset="1" stop-color="%s"/></linearGradient></defs>'
-            '<rect x="4" y="4" width="%d" height="%d" rx="%d" fill="url(#s)" stroke="%s" stroke-width="8"/>'
-            % (top, bottom, w - 8, h - 8, r, LINE))
+def sky(w, h, cn, colours, r=28):
+    """The picture's backdrop: a flat base with a soft lower band (two tones, no gradient)."""
+    base, shade = colours
+    if cn:
+        base, shade = "#FFE2B8", "#FFD08A"
+    return ('<rect x="4" y="4" width="%d" height="%d" rx="%d" fill="%s"/>'
+            '<path d="M4 %d L%d %d L%d %d Q%d %d %d %d Z" fill="%s"/>'
+            '<rect x="4" y="4" width="%d" height="%d" rx="%d" fill="none" stroke="%s" stroke-width="8"/>'
+            % (w - 8, h - 8, r, base, h * 0.68, w - 4, h * 0.6, w - 4, h - 4 - r, w / 2, h - 4, 4, h - 4 - r, shade,
+               w - 8, h - 8, r, LINE))
 
 
 def lantern(x, y, s):
@@ -114,25 +118,25 @@ def helicopter(x, y, s):
 
 
 APPS = [
-    # (file stem, drawing, card height)
-    ("skylift", helicopter, 360),
-    ("bakery", cupcake, 360),
-    ("moonmoles", moon_mole, 400),
-    ("tugboat", tugboat, 320),
-    ("garden", flowers, 380),
-    ("sleepystars", sleepy_stars, 300),
+    # (file stem, drawing, card height, backdrop base and shade)
+    ("skylift", helicopter, 360, ("#8FD3FF", "#D9F2FF")),
+    ("bakery", cupcake, 360, ("#FFE3EF", "#FFC7DD")),
+    ("moonmoles", moon_mole, 400, ("#6B5CA5", "#53468A")),
+    ("tugboat", tugboat, 320, ("#BFE9FF", "#5EC8F2")),
+    ("garden", flowers, 380, ("#E4F6CF", "#B7E08F")),
+    ("sleepystars", sleepy_stars, 300, ("#3E4C8A", "#2E3A70")),
 ]
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for stem, draw, height in APPS:
+    for stem, draw, height, colours in APPS:
         for cn in (False, True):
             tail = "_cn" if cn else ""
-            icon = sky(240, 240, cn, 44) + draw(120, 128, 0.8)
+            icon = sky(240, 240, cn, colours, 44) + draw(120, 128, 0.8)
             if cn:
                 icon += lantern(196, 60, 0.7)
-            card = sky(900, height, cn) + draw(450, height / 2 + 10, height / 300.0)
+            card = sky(900, height, cn, colours) + draw(450, height / 2 + 10, height / 300.0)
             if cn:
                 card += lantern(90, 80, 1.2) + lantern(810, 80, 1.2)
             with open(os.path.join(OUT, "%s_button%s.svg" % (stem, tail)), "w") as f:
