@@ -5,6 +5,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/gpu_texture.hpp"
 #include "engine/render/renderer_registry.hpp"
+#include "engine/render/texture_cache_impl.hpp"
 
 #include <SDL.h>
 
@@ -50,6 +51,9 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 // on screen looks exactly the same, since SDL interpolates linearly in screen space anyway.
 constexpr float kGuardBand = 512.0f;
 
+// How many items ahead of the upload the workers make pictures (their pixels wait for the upload).
+constexpr std::size_t kPrepareAhead = 12;
+
 // SDL's software triangle filler multiplies a texel coordinate by the triangle's doubled, fixed-point
 // area in 32-bit integers: past 2^31 it reads texels far outside the picture (garbage, or a crash).
 // On that renderer a textured triangle too large for its picture is drawn as smaller ones, split at
@@ -62,9 +66,19 @@ void SplitForSoftware(std::vector<SDL_Vertex>& v, std::vector<int>& idx, std::si
         const SDL_FPoint &p = v[a].position, &q = v[b].position, &r = v[c].position;
         return std::abs(static_cast<double>(q.x - p.x) * (r.y - p.y) - static_cast<double>(q.y - p.y) * (r.x - p.x));
     };
-    bool any = false;
-    for (std::size_t t = firstIndex; t + 2 < idx.size() && !any; t += 3) any = area(idx[t], idx[t + 1], idx[t + 2]) > limit;
-    if (!any) return;
+    // Every triangle of the run is split as often as its largest needs: neighbours then share the
+    // same midpoints along their common edges, and no hairline shows where they meet.
+    int depth = 0;
+    for (std::size_t t = firstIndex; t + 2 < idx.size(); t += 3) {
+        double a = area(idx[t], idx[t + 1], idx[t + 2]);
+        int d = 0;
+        while (a > limit && d < 12) {
+            a /= 4;
+            ++d;
+        }
+        depth = std::max(depth, d);
+    }
+    if (depth == 0) return;
     auto mid = [&](int a, int b) {
         const SDL_Vertex &p = v[a], &q = v[b];
         SDL_Vertex m;
@@ -75,22 +89,29 @@ void SplitForSoftware(std::vector<SDL_Vertex>& v, std::vector<int>& idx, std::si
         v.push_back(m);
         return static_cast<int>(v.size()) - 1;
     };
-    std::vector<int> work(idx.begin() + static_cast<std::ptrdiff_t>(firstIndex), idx.end());
+    struct Piece {
+        int a, b, c, depth;
+    };
+    std::vector<Piece> work;
+    for (std::size_t t = firstIndex; t + 2 < idx.size(); t += 3) work.push_back({idx[t], idx[t + 1], idx[t + 2], depth});
     idx.resize(firstIndex);
     while (!work.empty()) {
-        int c = work.back(); work.pop_back();
-        int b = work.back(); work.pop_back();
-        int a = work.back(); work.pop_back();
-        const SDL_FPoint &p = v[a].position, &q = v[b].position, &r = v[c].position;
+        Piece pc = work.back();
+        work.pop_back();
+        const SDL_FPoint &p = v[pc.a].position, &q = v[pc.b].position, &r = v[pc.c].position;
         if (std::max({p.x, q.x, r.x}) < 0 || std::min({p.x, q.x, r.x}) > viewW || std::max({p.y, q.y, r.y}) < 0 ||
             std::min({p.y, q.y, r.y}) > viewH)
             continue; // a piece wholly off screen
-        if (area(a, b, c) <= limit) {
-            idx.insert(idx.end(), {a, b, c});
+        if (pc.depth == 0) {
+            idx.insert(idx.end(), {pc.a, pc.b, pc.c});
             continue;
         }
-        int ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
-        work.insert(work.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
+        int ab = mid(pc.a, pc.b), bc = mid(pc.b, pc.c), ca = mid(pc.c, pc.a);
+        int d = pc.depth - 1;
+        work.push_back({pc.a, ab, ca, d});
+        work.push_back({ab, pc.b, bc, d});
+        work.push_back({ca, bc, pc.c, d});
+        work.push_back({ab, bc, ca, d});
     }
 }
 
@@ -219,12 +240,14 @@ public:
             if (x.distance != y.distance) return x.distance > y.distance;
             return x.id < y.id;
         });
-        if (submit) {
-            // Every picture of the frame that has no pixels yet is started on the workers at once;
-            // the uploads below wait for each in turn.
-            for (const Item& it : items_)
-                if (it.texture) it.texture->Prepare();
-        }
+        // The frame's pictures that have no pixels yet are started on the workers a few ahead of
+        // the one being uploaded, so they are made side by side but not all held at once.
+        std::size_t prepared = 0;
+        auto prepareAhead = [&](std::size_t upTo) {
+            for (; submit && prepared < order.size() && prepared < upTo; ++prepared)
+                if (GpuTexture* t = items_[order[prepared]].texture) t->Prepare();
+        };
+        std::size_t position = 0;
         GpuTexture* batchTex = nullptr;
         batchV_.clear();
         batchI_.clear();
@@ -242,6 +265,7 @@ public:
         };
         for (int k : order) {
             const Item& it = items_[k];
+            prepareAhead(++position + kPrepareAhead);
             stats.drawItems++;
             // A copied rectangle draws at once, so whatever the batch holds (drawn before it in the
             // sort) must reach the screen first.
@@ -672,6 +696,7 @@ void RenderSystem::DrawFrame() {
     platform_.BeginFrame();
     SDL_RendererInfo info;
     softwareFiller_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    SdlTextureCache::Get().SetRasterBudget(2 * static_cast<std::int64_t>(platform_.Width()) * platform_.Height());
     software_ = rectangleCopies_ && softwareFiller_;
     if (drawing_) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);

@@ -239,9 +239,12 @@ SdlTextureCache::Entry& SdlTextureCache::Load(const std::string& path) {
 
 TexturePtr SdlTextureCache::Raster(const std::string& path, Entry& e, int side) {
     float longer = std::max(e.natural.x, e.natural.y);
-    // The pixel cap, as a longer side for this picture's shape.
+    // The pixel caps, as longer sides for this picture's shape.
     float shape = std::min(e.natural.x, e.natural.y) / longer;
-    int capSide = std::min(kMaxRasterSide, static_cast<int>(std::sqrt(static_cast<double>(kMaxRasterPixels) / shape)));
+    auto sideFor = [&](std::int64_t pixels) {
+        return std::min(kMaxRasterSide, static_cast<int>(std::sqrt(static_cast<double>(pixels) / shape)));
+    };
+    int capSide = sideFor(kMaxRasterPixels);
     if (side > capSide) {
         if (!e.warnedCap) {
             e.warnedCap = true;
@@ -249,8 +252,8 @@ TexturePtr SdlTextureCache::Raster(const std::string& path, Entry& e, int side) 
                          " pixels across; it is rasterised at " + std::to_string(capSide) +
                          " (the largest raster is " + std::to_string(kMaxRasterPixels) + " pixels) and drawn scaled up");
         }
-        side = capSide;
     }
+    side = std::min(side, sideFor(budget_));
     auto found = e.rasters.find(side);
     if (found != e.rasters.end()) return found->second;
     float s = side / longer;
@@ -336,6 +339,10 @@ std::int64_t SdlTextureCache::RasterPixels() const {
     for (auto& [path, e] : entries_)
         for (auto& [side, t] : e.rasters) n += static_cast<std::int64_t>(t->Width()) * t->Height();
     return n;
+}
+
+void SdlTextureCache::SetRasterBudget(std::int64_t pixels) {
+    budget_ = std::clamp(pixels, kMinRasterBudget, kMaxRasterPixels);
 }
 
 void SdlTextureCache::Clear() {

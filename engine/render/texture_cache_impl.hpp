@@ -18,6 +18,8 @@ inline constexpr int kMaxRasterSide = 4096;
 /// raster of this size, scaled up: a sprite blown up far past the screen would otherwise take
 /// gigabytes.
 inline constexpr std::int64_t kMaxRasterPixels = 2048 * 4096;
+/// The smallest budget SetRasterBudget takes, pixels (a full-HD screen).
+inline constexpr std::int64_t kMinRasterBudget = 2048 * 1024;
 /// The raster side an SVG drawn `pixels` wide (its longer side) is rasterised at.
 int SvgRasterStep(int pixels);
 
@@ -38,6 +40,11 @@ public:
     /// Rasters the cache holds now, and their pixels (made or not yet made).
     std::size_t RasterCount() const;
     std::int64_t RasterPixels() const;
+    /// Pixels a raster may have before it is drawn scaled up, without a warning (the render system
+    /// sets twice its screen's pixels): no more of a picture than about a screen's worth is ever
+    /// seen at once, so a sky drawn ten screens tall needs no raster ten screens tall. Clamped to
+    /// kMinRasterBudget..kMaxRasterPixels; beyond kMaxRasterPixels a picture warns once.
+    void SetRasterBudget(std::int64_t pixels);
     static TexturePtr Placeholder(const std::string& source);
 
 private:
@@ -55,6 +62,7 @@ private:
     TexturePtr Raster(const std::string& path, Entry& e, int side);
     std::unordered_map<std::string, Entry> entries_;
     std::filesystem::path diskFolder_;
+    std::int64_t budget_ = kMaxRasterPixels;
 };
 
 } // namespace sky

@@ -77,15 +77,16 @@ TEST_F(PictureCacheTest, AHugeDrawIsRasterisedAtTheCapAndWarnsOnce) {
     Draw();
     ASSERT_NE(s->CurrentTexture(), nullptr);
     const std::int64_t px = static_cast<std::int64_t>(s->CurrentTexture()->Width()) * s->CurrentTexture()->Height();
-    EXPECT_LE(px, kMaxRasterPixels);
-    EXPECT_GT(px, kMaxRasterPixels / 2);
+    // A small screen: the raster is held to the smallest budget (a full-HD screen's pixels).
+    EXPECT_LE(px, kMinRasterBudget);
+    EXPECT_GT(px, kMinRasterBudget / 2);
     EXPECT_EQ(Log::Count(LogLevel::Warning), 1u);
     EXPECT_NE(Log::Last(1).front().text.find("drawn scaled up"), std::string::npos);
     // It still covers the screen in its own colour: the software filler is handed triangles small
     // enough for a picture this large.
     for (auto [x, y] : {std::pair{0, 0}, {kW / 2, kH / 2}, {kW - 1, kH - 1}})
         EXPECT_TRUE(Near(Pixel(x, y), kBlue, 12)) << x << "," << y << " " << Pixel(x, y);
-    EXPECT_LE(cache.RasterPixels(), kMaxRasterPixels);
+    EXPECT_LE(cache.RasterPixels(), kMinRasterBudget);
 }
 
 TEST_F(PictureCacheTest, TheDiskCacheServesTheNextStartAndADamagedEntryIsMadeAgain) {
