@@ -6,8 +6,12 @@
 // the game's setup drawing on the headless 1280 x 720 surface, the first scene "splash" loaded,
 // then 1/60 s frames until the first frame in which the title is the scene. Counters: the frames
 // and the game seconds that took.
-// ProgramToTitle: the real program (a new process each time) run headless for exactly that many
-// frames, so process start, SDL, the resource folder and the first draw count too.
+// The process's picture cache outlives each iteration's engine, so later iterations may find
+// rasters the first one made (no on-disk cache is set in process).
+// ProgramToTitle, ProgramToTitleCold: the real program (a new process each time) run headless for
+// exactly that many frames, so process start, SDL, the resource folder and the first draw count
+// too (the last frame is taken as a screenshot, or a headless run would not draw it); warm with
+// its on-disk picture cache filled, cold with a new data folder each time.
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -107,36 +111,85 @@ void StartToTitle(benchmark::State& state) {
 BENCHMARK(StartToTitle)->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3)->ReportAggregatesOnly(false);
 
 #ifdef SKYLIFT_GAME_PROGRAM
-void ProgramToTitle(benchmark::State& state) {
+/// The program's command for `frames` frames with `dir` as its data folder (where it also keeps
+/// its rasterised pictures between runs).
+std::string ProgramCommand(const std::string& dir, int frames) {
+    // A headless run draws only the frames it must show, so the title's first frame is asked for
+    // as a screenshot: it is then drawn (and written as a PNG, which counts too).
+    const std::string shotAt = std::to_string((frames - 0.5) / 60.0);
+    return std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --skip-waits --scene splash --size 1280x720 --frames " +
+           std::to_string(frames) + " --data-dir '" + dir + "' --report '" + dir + "/r.json' --screenshot '" + shotAt +
+           ":" + dir + "/title.png'";
+}
+
+bool EndedOnTitle(const std::string& dir) {
+    std::ifstream in(dir + "/r.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().find("\"scene\": \"title\"") != std::string::npos && std::filesystem::exists(dir + "/title.png");
+}
+
+int FramesToTitle() {
     if (g_framesToTitle < 0) {
         RegisterOnce();
         MenuWaits::SetSkipped(true);
         g_framesToTitle = RunToTitle();
         MenuWaits::SetSkipped(false);
     }
-    if (g_framesToTitle < 0) {
+    return g_framesToTitle;
+}
+
+/// Warm: the program's picture cache on disk already holds the menus' rasters (one untimed run
+/// fills it), as on every start after the first.
+void ProgramToTitle(benchmark::State& state) {
+    const int frames = FramesToTitle();
+    if (frames < 0) {
         state.SkipWithError("the title never came");
         return;
     }
     const std::string dir = std::string(SKYLIFT_BENCH_SCRATCH) + "/program";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::string cmd = std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --skip-waits --scene splash --size 1280x720 --frames " +
-                            std::to_string(g_framesToTitle) + " --data-dir '" + dir + "' --report '" + dir + "/r.json'";
+    const std::string cmd = ProgramCommand(dir, frames);
+    if (std::system(cmd.c_str()) != 0) {
+        state.SkipWithError(("the program failed: " + cmd).c_str());
+        return;
+    }
     for (auto _ : state) {
         if (std::system(cmd.c_str()) != 0) {
             state.SkipWithError(("the program failed: " + cmd).c_str());
             break;
         }
     }
-    // The run must really have ended on the title.
-    std::ifstream in(dir + "/r.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    if (text.str().find("\"scene\": \"title\"") == std::string::npos)
-        state.SkipWithError("the program's run did not end on the title");
-    state.counters["frames"] = g_framesToTitle;
+    if (!EndedOnTitle(dir)) state.SkipWithError("the program's run did not end on the title");
+    state.counters["frames"] = frames;
 }
 BENCHMARK(ProgramToTitle)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(false);
+
+/// Cold: a new data folder for every start, so every picture is rasterised (the first start after
+/// installation).
+void ProgramToTitleCold(benchmark::State& state) {
+    const int frames = FramesToTitle();
+    if (frames < 0) {
+        state.SkipWithError("the title never came");
+        return;
+    }
+    const std::string dir = std::string(SKYLIFT_BENCH_SCRATCH) + "/program-cold";
+    const std::string cmd = ProgramCommand(dir, frames);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        state.ResumeTiming();
+        if (std::system(cmd.c_str()) != 0) {
+            state.SkipWithError(("the program failed: " + cmd).c_str());
+            break;
+        }
+    }
+    if (!EndedOnTitle(dir)) state.SkipWithError("the program's run did not end on the title");
+    state.counters["frames"] = frames;
+}
+BENCHMARK(ProgramToTitleCold)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(false);
 #endif
 
 } // namespace
