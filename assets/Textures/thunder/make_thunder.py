@@ -15,8 +15,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from svgkit import (ASSETS, CHEEK, INK, WHITE, ZAP, ZAP_DEEP, Part, Skeleton, catmull, colour, darker, ellipse,
-                    lighter, move, puffs, rot, scl, show, write_sprite, zigzag)
+from svgkit import (ASSETS, CHEEK, INK, WHITE, ZAP, ZAP_DEEP, Part, Skeleton, catmull, cloud_circles, colour, darker,
+                    ellipse, lighter, move, puffs, rot, scl, show, write_sprite, zigzag)
 
 STORM = "#7D8BB3"     # storm cloud body
 STORM_LIGHT = "#A9B5D6"
@@ -61,11 +61,12 @@ def face(p, cx, cy, s, mood):
     return p
 
 
-def cloud_body(w, h, base, seed=0.0):
-    outline = puffs(0, 0, w, h, 5, seed)
-    p = Part().shape(outline, base, shadow=(-h * 0.18, 0.0))
-    # a soft light on the top bumps
-    p.fill(puffs(-w * 0.1, h * 0.14, w * 0.55, h * 0.42, 3, seed + 1), lighter(base, 0.3), 0.7)
+def cloud_body(w, h, base, bumps=5):
+    circles = cloud_circles(w, h, bumps)
+    p = Part().blob(circles, base, shadow_y=-h * 0.22)
+    # a soft light on the top of the biggest bumps
+    for cx, cy, r in sorted(circles, key=lambda c: -c[1])[:3]:
+        p.fill(ellipse(cx - r * 0.2, cy + r * 0.35, r * 0.45, r * 0.25), lighter(base, 0.35), 0.8)
     return p
 
 
@@ -130,7 +131,7 @@ def small_cloud():
     sk.bone("body", "root", (0, 0), 1.0)
     sk.bone("face", "body", (0, -0.05), 0.3)
     sk.bone("sparks", "body", (0, -0.2), 0.3)
-    sk.attach("body", "body", "cloud", cloud_body(2.6, 1.6, STORM_LIGHT, 2.0), "small cloud: body")
+    sk.attach("body", "body", "cloud", cloud_body(2.6, 1.6, STORM_LIGHT, 4), "small cloud: body")
     sk.attach("face", "face", "face_sleepy", face(Part(), 0, -0.05, 0.62, "sleepy"), "small cloud: dozing face")
     sk.attach("face", "face", "face_cross", face(Part(), 0, -0.05, 0.62, "cross"), "small cloud: startled face", setup=False)
     burst = Part()
@@ -184,9 +185,8 @@ def electric_zone():
 # ---------------------------------------------------------------------------------------------
 # Big bolts under a thunder-head (bigLightningControl, bigLightning), the sparks they burst into.
 def big_lightning():
-    head = Part().shape(puffs(0, 0, 11, 2.6, 7, 4.0), darker(STORM, 0.85), shadow=(-0.5, 0.0))
-    head.fill(puffs(-1.2, 0.4, 6, 1.2, 4, 5.0), STORM, 0.8)
-    face(head, 0, -0.1, 1.1, "cross")
+    head = cloud_body(11, 2.8, darker(STORM, 0.85), 8)
+    face(head, 0, -0.2, 1.1, "cross")
     head_sp = write_sprite(head, "Textures/thunder/thunderhead.svg", "big bolts: the thunder-head they hang from")
     bolt = Part()
     bolt.shape(zigzag(0, 0, 0, -6.4, 7, 0.4, 1.1), ZAP)
@@ -227,13 +227,12 @@ def swinging_balls():
     frame.shape([(-2.8, 4.5), (2.8, 4.5), (2.8, 4.9), (-2.8, 4.9)], "#B5A99F", shadow=(4.62,))
     frame.shape(ellipse(-0.65, 4.45, 0.12, 0.12), "#6B625B").shape(ellipse(0.65, 4.45, 0.12, 0.12), "#6B625B")
     frame_sp = write_sprite(frame, "Textures/thunder/swing_frame.svg", "swinging balls: the frame, feet at y 0")
-    link = Part().shape([(-0.05, 0), (0.05, 0), (0.05, -1.0), (-0.05, -1.0)], "#6B625B", outline=False)
-    link.line([(0, 0), (0, -1.0)], 0.05)
-    link_sp = write_sprite(link, "Textures/thunder/rod.svg", "swinging balls: a rod, 1 long, hanging from its top")
+    link = Part().shape([(-0.06, 0), (0.06, 0), (0.06, -2.0), (-0.06, -2.0)], "#6B625B")
+    link_sp = write_sprite(link, "Textures/thunder/rod.svg", "swinging balls: a rod, 2 long, hanging from its top")
     ball = Part().shape(ellipse(0, 0, 0.6, 0.6), BALL, shadow=(-0.2, 0.1))
     ball.fill(ellipse(-0.2, 0.22, 0.18, 0.12, 30), lighter(BALL, 0.6), 0.9)
-    ball.shape(zigzag(-0.35, 0.1, 0.35, -0.1, 3, 0.12, 0.16), ZAP)
-    ball.eye(-0.2, 0.02, 0.1, (0, 0)).eye(0.2, 0.02, 0.1, (0, 0)).smile(0, -0.2, 0.18, 0.06)
+    ball.shape(zigzag(-0.42, -0.3, 0.42, -0.38, 3, 0.08, 0.14), ZAP)
+    ball.eye(-0.2, 0.1, 0.15, (0, 0)).eye(0.2, 0.1, 0.15, (0, 0)).smile(0, -0.12, 0.16, 0.05)
     ball_sp = write_sprite(ball, "Textures/thunder/swing_ball.svg", "swinging ball: 1.2 across")
     star = Part().shape([(0.4 * math.cos(math.pi / 2 + k * math.pi / 5) * (1 if k % 2 == 0 else 0.45),
                           0.4 * math.sin(math.pi / 2 + k * math.pi / 5) * (1 if k % 2 == 0 else 0.45)) for k in range(10)],
@@ -262,22 +261,20 @@ def swinging_balls():
     sk.write()
 
     def side(name, x, sign, comp):
-        links = []
+        # A heavy rod on a hinge at the beam: the push's 10 units a second at the ball are shared
+        # with it, so the ball swings out a third of the way up rather than over the top.
         top = 4.45
-        for k in range(2):
-            y = top - k * 1.0
-            links.append({"name": "Rod%d" % (k + 1), "layer": 23, "position": [x, y, 0], "components": [
-                sprite("Textures/thunder/rod.svg", link_sp, 14),
-                {"type": "Rigidbody2D", "mass": 0.4, "angularDrag": 0.2},
-                {"type": "BoxCollider2D", "size": [0.1, 1.0], "offset": [0, -0.5]},
-                {"type": "HingeJoint2D", "anchor": [0, 0], "autoConfigureConnectedAnchor": True}
-                | ({"connectedBody": {"ref": "%s/Rod%d" % (name, k)}} if k > 0 else {})]})
+        links = [{"name": "Rod", "layer": 23, "position": [x, top, 0], "components": [
+            sprite("Textures/thunder/rod.svg", link_sp, 14),
+            {"type": "Rigidbody2D", "mass": 6, "angularDrag": 0.05},
+            {"type": "BoxCollider2D", "size": [0.12, 2.0], "offset": [0, -1.0]},
+            {"type": "HingeJoint2D", "anchor": [0, 0], "autoConfigureConnectedAnchor": True}]}]
         ball_obj = {"name": "Ball", "tag": "thunderBall", "layer": 23, "position": [x, top - 2.6, 0], "components": [
             sprite("Textures/thunder/swing_ball.svg", ball_sp, 16),
             {"type": "Rigidbody2D", "mass": 1, "angularDrag": 0.5},
             {"type": "CircleCollider2D", "radius": 0.6, "bounciness": 0.2},
             {"type": "HingeJoint2D", "anchor": [0, 0.6], "autoConfigureConnectedAnchor": True,
-             "connectedBody": {"ref": "%s/Rod2" % name}},
+             "connectedBody": {"ref": "%s/Rod" % name}},
             comp]}
         return {"name": name, "children": links + [ball_obj]}
 
@@ -300,13 +297,16 @@ def swinging_balls():
 def electric_balls():
     ball = Part()
     # Its nose (up) leads: crackles trail behind, down its tail.
-    ball.fill(catmull([(0, -1.0), (0.25, -0.45), (0.38, 0), (0, 0.42), (-0.38, 0), (-0.25, -0.45)], 8), ZAP, 0.45)
-    ball.shape(ellipse(0, 0, 0.4, 0.4), "#B7A6FF", shadow=(-0.12, 0.0))
-    ball.shape(zigzag(-0.25, 0.05, 0.25, -0.05, 3, 0.1, 0.12), ZAP)
-    ball.eye(-0.14, 0.12, 0.08, (0, 0.2)).eye(0.14, 0.12, 0.08, (0, 0.2))
+    ball.fill(ellipse(0, 0, 0.62, 0.62), ZAP, 0.3)
+    for dx in (-0.2, 0.2):
+        ball.shape(zigzag(dx, -0.3, dx * 1.6, -0.95, 3, 0.08, 0.14), ZAP)
+    ball.shape(ellipse(0, 0, 0.42, 0.42), "#B7A6FF", shadow=(-0.14, 0.0))
+    ball.fill(ellipse(-0.14, 0.2, 0.12, 0.08, 30), WHITE, 0.7)
+    ball.eye(-0.15, 0.04, 0.12, (0, 0.25)).eye(0.15, 0.04, 0.12, (0, 0.25))
+    ball.smile(0, -0.2, 0.14, 0.05)
     ball_sp = write_sprite(ball, "Textures/thunder/elec_ball.svg", "flying electric ball, nose up, tail down")
-    cloud = Part().shape(puffs(0, 0, 6.0, 2.2, 5, 7.0), darker(STORM, 0.9), shadow=(-0.4, 0.0))
-    face(cloud, 0.9, 0.0, 0.9, "calm")
+    cloud = cloud_body(6.0, 2.4, darker(STORM, 0.9), 6)
+    face(cloud, 0.9, 0.1, 0.9, "calm")
     cloud_sp = write_sprite(cloud, "Textures/thunder/ball_cloud.svg", "the cloud that holds electric balls")
     balls = []
     for i, (x, y) in enumerate(((-2.0, -0.8), (-0.7, -1.0), (0.6, -0.9), (1.9, -0.7))):

@@ -75,6 +75,24 @@ def lighter(hex_colour, f=0.35):
     return "#%02X%02X%02X" % (int(r + (255 - r) * f), int(g + (255 - g) * f), int(b + (255 - b) * f))
 
 
+def cloud_circles(w, h, bumps=5):
+    """Circles that make a cartoon cloud w x h round the origin: a row of round bumps on top of a
+    flat-bottomed body."""
+    out = []
+    r_base = h * 0.32
+    for k in range(bumps):
+        t = (k + 0.5) / bumps
+        x = -w / 2 + r_base + (w - 2 * r_base) * t
+        r = r_base * (1.0 + 0.55 * math.sin(math.pi * t) + 0.12 * math.sin(2.7 * k))
+        out.append((x, -h / 2 + r_base + (r - r_base) * 0.6 + r * 0.35, r))
+    # the body along the bottom
+    n = max(2, bumps - 1)
+    for k in range(n):
+        x = -w / 2 + r_base + (w - 2 * r_base) * k / (n - 1)
+        out.append((x, -h / 2 + r_base, r_base))
+    return out
+
+
 def puffs(cx, cy, w, h, bumps=5, seed=0.0):
     """A cartoon cloud outline: a flat-ish bottom and round bumps on top, w x h around (cx, cy)."""
     pts = []
@@ -136,6 +154,21 @@ class Part:
         self.fill(ellipse(px + pr * 0.35, py + pr * 0.4, pr * 0.35, pr * 0.35), WHITE)
         return self
 
+    def blob(self, circles, fill, shadow_y=None):
+        """Overlapping circles (cx, cy, r) as one shape with one outline round the outside: the
+        outlines go first at twice the weight, the fills over them hide the inner halves."""
+        polys = [ellipse(cx, cy, r, r, 0, 48) for cx, cy, r in circles]
+        for poly in polys:
+            self.items.append(("ring", poly, 2 * LINE, None))
+        for poly in polys:
+            self.items.append(("fill", poly, fill, None))
+        if shadow_y is not None:
+            for poly in polys:
+                sh = below(poly, shadow_y)
+                if len(sh) >= 3:
+                    self.items.append(("fill", sh, darker(fill, 0.88), None))
+        return self
+
     def line(self, pts, width=None):
         self.items.append(("line", pts, width, None))
         return self
@@ -167,6 +200,8 @@ class Part:
             if kind == "fill":
                 op = ' fill-opacity="%.2f"' % opacity if opacity is not None else ""
                 out.append('  <path d="%s Z" fill="%s"%s/>' % (d, fill, op))
+            elif kind == "ring":
+                out.append('  <path d="%s Z" fill="%s" stroke="%s" stroke-width="%.1f"/>' % (d, INK, INK, fill * PX))
             elif kind == "stroke":
                 out.append('  <path d="%s Z" fill="none" stroke="%s" stroke-width="%.1f" stroke-linejoin="round"/>'
                            % (d, INK, LINE * PX))

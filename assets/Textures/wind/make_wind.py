@@ -41,10 +41,11 @@ def pinwheel():
         def r(x, y):
             return (c * x - s * y, s * x + c * y)
 
-        blade = [r(0, 0), r(0.85, 0.05), r(0.9, 0.55), r(0.15, 0.12)]
+        # A folded paper blade: from the pin out to the tip, curling back to the pin.
+        blade = [r(0, 0), r(1.0, 0.0), r(1.0, 0.95), r(0.78, 0.72), r(0.45, 0.4), r(0.12, 0.1)]
         wheel.shape(blade, colours[k])
-        wheel.fill([r(0, 0), r(0.85, 0.05), r(0.5, 0.2)], darker(colours[k]))
-    wheel.shape(ellipse(0, 0, 0.12, 0.12), WHITE)
+        wheel.fill([r(0, 0), r(1.0, 0.0), r(0.6, 0.28)], darker(colours[k]))
+    wheel.shape(ellipse(0, 0, 0.14, 0.14), WHITE)
     wheel_sp = write_sprite(wheel, "Textures/wind/pinwheel_wheel.svg", "pinwheel: the four blades round the pin")
     prefab("Pinwheel", {"components": [
         # Tall enough that a helicopter passing over the pinwheel's head still fans it.

@@ -36,6 +36,14 @@ protected:
             Frames(1);
             if (l && !left->isCheck) knocks.push_back('L');
             if (r && !right->isCheck) knocks.push_back('R');
+            if ((l && !left->isCheck) || (r && !right->isCheck)) {
+                // Lit by the knock, unless an earlier knock's 1.5 s ran out in this same frame
+                // (each knock switches the flash off 1.5 s after itself).
+                bool earlierEnds = false;
+                for (double t : knockTimes) earlierEnds |= std::fabs(Now() - t - 1.5) < 0.03;
+                flashedAtKnock += glow->ActiveSelf() || earlierEnds;
+                knockTimes.push_back(Now());
+            }
             if (!g && glow->ActiveSelf()) glowOn.push_back(Now());
             if (g && !glow->ActiveSelf()) glowOff.push_back(Now());
             stars = std::max(stars, CountNamed("Star"));
@@ -47,6 +55,8 @@ protected:
     impactLeft* left = nullptr;
     impactRight* right = nullptr;
     std::string knocks;
+    int flashedAtKnock = 0;
+    std::vector<double> knockTimes;
     std::vector<double> glowOn, glowOff;
     int stars = 0;
 };
@@ -54,8 +64,8 @@ protected:
 TEST_F(Swing, BallsKnockEachOtherInTurnsForTheWholeLevel) {
     Frames(1);
     // The left one is pushed away at the start, at 10 units a second, and armed 0.1 s later.
-    EXPECT_EQ(left->leftList.size(), 3u) << "two rods and the ball";
-    EXPECT_EQ(right->rightList.size(), 3u);
+    EXPECT_EQ(left->leftList.size(), 2u) << "the rod and the ball";
+    EXPECT_EQ(right->rightList.size(), 2u);
     EXPECT_LT(left->rigidLeft->Velocity().x, -3.0f);
     EXPECT_FALSE(left->isCheck);
     Seconds(0.15);
@@ -65,8 +75,8 @@ TEST_F(Swing, BallsKnockEachOtherInTurnsForTheWholeLevel) {
     Watch(30);
     ASSERT_GE(knocks.size(), 8u) << knocks;
     for (std::size_t i = 0; i < knocks.size(); ++i) EXPECT_EQ(knocks[i], i % 2 ? 'R' : 'L') << knocks;
-    EXPECT_GE(glowOn.size(), knocks.size() - 1);
-    // Each flash lasts 1.5 s (a knock within a flash keeps it on: its own switch-off comes later).
+    EXPECT_EQ(flashedAtKnock, static_cast<int>(knocks.size())) << "every knock flashes";
+    // A flash lasts 1.5 s (a knock within a flash keeps it on: its own switch-off comes later).
     ASSERT_FALSE(glowOff.empty());
     EXPECT_GE(glowOff.front() - glowOn.front(), 1.5 - 0.05);
     EXPECT_GE(stars, 1);
