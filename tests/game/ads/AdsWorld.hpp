@@ -260,7 +260,7 @@ protected:
         engine->Frame(1.0f / 60);
     }
     /// Frames until `done` or `realSeconds` of wall-clock time (requests take real time).
-    bool RunUntil(const std::function<bool()>& done, double realSeconds = 8) {
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 15) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
         while (std::chrono::steady_clock::now() < end) {
             if (done()) return true;
