@@ -5,6 +5,9 @@
 #include "engine/net/net_system.hpp"
 #include "engine/settings/settings_system.hpp"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -16,9 +19,65 @@ namespace {
 
 constexpr const char* kFolder = "AdCache";
 
-sky::TexturePtr Decode(const std::string& name, const std::string& bytes) {
-    std::vector<unsigned char> data(bytes.begin(), bytes.end());
-    return sky::TextureCache::Instance().FromMemory(name, data);
+/// An SDL stream that appends what is written to a string (SDL has no growing memory stream).
+SDL_RWops* AppendTo(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* c) -> Sint64 { return static_cast<std::string*>(c->hidden.unknown.data1)->size(); };
+    rw->seek = [](SDL_RWops* c, Sint64, int whence) -> Sint64 {
+        // The PNG writer only asks where it is; it always writes forwards.
+        return static_cast<std::string*>(c->hidden.unknown.data1)->size();
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+        static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+        return n;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+/// The card pictures of the ad server are JPEGs, which the texture cache does not read: they are
+/// turned into PNG in memory first. Empty when the bytes are not a readable JPEG.
+std::string JpegAsPng(const std::string& jpeg, std::string& error) {
+    SDL_RWops* in = SDL_RWFromConstMem(jpeg.data(), static_cast<int>(jpeg.size()));
+    SDL_Surface* surface = in ? IMG_LoadJPG_RW(in) : nullptr;
+    if (in) SDL_RWclose(in);
+    if (!surface) {
+        error = std::string("a damaged JPEG (") + IMG_GetError() + ")";
+        return {};
+    }
+    std::string png;
+    SDL_RWops* out = AppendTo(png);
+    const int rc = out ? IMG_SavePNG_RW(surface, out, 1) : -1;
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+        error = std::string("a JPEG that could not be converted (") + IMG_GetError() + ")";
+        return {};
+    }
+    return png;
+}
+
+sky::TexturePtr Decode(const std::string& name, const std::string& bytes, std::string* why = nullptr) {
+    std::string converted;
+    const std::string* shown = &bytes;
+    if (sky::DetectPictureType(bytes) == "image/jpeg") {
+        std::string error;
+        converted = JpegAsPng(bytes, error);
+        if (converted.empty()) {
+            if (why) *why = error;
+            return nullptr;
+        }
+        shown = &converted;
+    }
+    std::vector<unsigned char> data(shown->begin(), shown->end());
+    sky::TexturePtr t = sky::TextureCache::Instance().FromMemory(name, data);
+    if (!t && why) *why = "a picture that cannot be shown";
+    return t;
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file) {
@@ -118,8 +177,9 @@ AdPictureRequestPtr AdPictures::Fetch(const std::string& url) {
         auto req = weak.lock();
         if (!req || req->Done()) return;
         if (!r.Ok()) return req->Finish(r.Error());
-        sky::TexturePtr t = Decode(r.Url(), r.Body());
-        if (!t) return req->Finish(r.Url() + ": a " + r.ContentType() + " picture that cannot be shown");
+        std::string why;
+        sky::TexturePtr t = Decode(r.Url(), r.Body(), &why);
+        if (!t) return req->Finish(r.Url() + ": " + why);
         if (!cached.empty()) {
             std::string error;
             if (!WriteAtomically(cached, r.Body(), error)) sky::Log::Warning("ad pictures: " + error);

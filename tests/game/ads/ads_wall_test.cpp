@@ -5,6 +5,8 @@
 #include "engine/core/random.hpp"
 #include "game/ads/AdPictures.hpp"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <set>
 
@@ -260,4 +262,30 @@ TEST_F(AdsWorld, ARandomMaximumOfZeroShowsNoPictureAndAWallWithoutCards) {
     Tap(Wall()->_Close.Get());
     Frames(1);
     EXPECT_FALSE(wall) << "the empty wall could not be closed";
+}
+
+TEST_F(AdsWorld, AJpegCardFromTheServerIsShownAtItsPixelSize) {
+    // A catalogue whose tugboat card is a real JPEG, as the maker's server sends them.
+    const fs::path catalogue = scratch / "catalogue";
+    fs::create_directories(catalogue / "Texture");
+    fs::copy_file(fs::path(SKYLIFT_ADSERVER_CATALOGUE) / "AdConfig.json", catalogue / "AdConfig.json");
+    for (auto& e : fs::directory_iterator(fs::path(SKYLIFT_ADSERVER_CATALOGUE) / "Texture"))
+        if (e.path().filename() != "tugboat_card.svg") fs::copy_file(e.path(), catalogue / "Texture" / e.path().filename());
+    {
+        SDL_Surface* drawn = IMG_Load((fs::path(SKYLIFT_ADSERVER_CATALOGUE) / "Texture" / "tugboat_card.svg").c_str());
+        ASSERT_NE(drawn, nullptr) << IMG_GetError();
+        ASSERT_EQ(IMG_SaveJPG(drawn, (catalogue / "Texture" / "tugboat_card.jpg").c_str(), 90), 0) << IMG_GetError();
+        SDL_FreeSurface(drawn);
+    }
+    server.Start(scratch / "server", {"--catalogue", catalogue.string()});
+    StartGame();
+    OpenWall(5);
+    AdItem* tug = CardFor(4);
+    ASSERT_TRUE(RunUntil([&] { return tug->PictureShown(); })) << "the JPEG card never showed";
+    EXPECT_EQ(tug->Attempts(), 1);
+    EXPECT_EQ(tug->m_Tex->size, sky::Vec2(900, 320));
+    EXPECT_EQ(tug->m_Tex->GetTexture()->Width(), 900);
+    std::ifstream cached(AdPictures::CachePathFor(AdItem::PictureUrlFor(tug->m_Message)), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(cached)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(sky::DetectPictureType(bytes), "image/jpeg") << "the cache keeps what the server sent";
 }
