@@ -31,6 +31,10 @@ std::vector<float> ChildYs(sky::GameObject* parent, const std::string& name) {
 TEST_F(AdsWorld, TheWallShowsEveryOtherAppOfTheStoreListWithItsPicture) {
     server.Start(scratch / "server");
     StartGame({.store = ExportType::GoogleFree});
+    ASSERT_TRUE(RunUntil([&] { return button && button->Ready() && button->_Tween->Arrived(); }))
+        << "the button's picture never slid into place";
+    Frames(1);
+    Screenshot("button.png");
     OpenWall(5);
     ASSERT_TRUE(RunUntil([&] { return AllShown(Cards()); })) << "not every card got its picture";
 
