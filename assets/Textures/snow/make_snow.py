@@ -130,20 +130,29 @@ def far_hills():
 
 def terrain(name, outline):
     """A snowy ground piece: pivot at its lower-left corner (0, 0); the outline is also its collider.
-    The body is rock and ice; a band of snow follows the top edge."""
+    The body is packed snow and ice going blue with depth, with a few buried rocks; a band of fresh
+    snow follows the top edge, and only the top edge is outlined, so pieces meet without a seam."""
     xs = [p[0] for p in outline]
     ys = [p[1] for p in outline]
-    s = Svg(0, 0, max(xs), max(ys) + 0.3)
-    s.poly(outline, ROCK, stroke=None)
-    sh = shade_below(outline, max(ys) * 0.35)
-    if len(sh) >= 3:
-        s.poly(sh, ROCK_DARK, stroke=None)
+    top_y = max(ys)
+    s = Svg(0, 0, max(xs), top_y + 0.3)
+    s.poly(outline, "#D3E8F5", stroke=None)
+    deep = shade_below(outline, top_y - 2.2)
+    if len(deep) >= 3:
+        s.poly(deep, "#BCDAEE", stroke=None)
+    deeper = shade_below(outline, top_y - 6.0)
+    if len(deeper) >= 3:
+        s.poly(deeper, "#A7CBE4", stroke=None)
     top = [p for p in outline if p[1] > 0.05]
+    for i, x in enumerate(range(2, int(max(xs)) - 1, 5)):
+        y = top_y - 3.0 - (i * 1.7) % 4.5
+        s.poly(ellipse(x + 0.7 * (i % 2), y, 0.5 + 0.15 * (i % 3), 0.3, 16), ROCK, width=0.05)
     band = top + [(x, max(0.0, y - 0.55)) for x, y in reversed(top)]
     s.poly(band, SNOW, stroke=None)
     band2 = [(x, max(0.0, y - 0.4)) for x, y in top] + [(x, max(0.0, y - 0.55)) for x, y in reversed(top)]
     s.poly(band2, SNOW_SHADE, stroke=None)
-    s.poly(outline, "none")
+    s.parts.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="%.1f" stroke-linejoin="round"/>'
+                   % (" ".join(s.pt(p) for p in top), INK, LINE * PX))
     s.write("island/%s.svg" % name)
 
 
@@ -472,8 +481,8 @@ IGLOOS = [18.0, 40.0, 86.0, 108.0]
 # (x, on an igloo's roof)
 DINOS = [(-19.0, False), (13.5, False), (18.0, True), (27.5, False), (48.0, False), (56.2, False), (65.0, False),
          (86.0, True), (94.0, False), (102.0, False)]
-ICE_CLOUDS = [(3.0, 12.0), (39.0, 12.5), (75.0, 12.0)]
-THROWERS = [(60.0, 12.5), (97.0, 11.5)]
+ICE_CLOUDS = [(3.0, 9.0), (39.0, 9.5), (75.0, 9.0)]
+THROWERS = [(60.0, 10.0), (97.0, 9.5)]
 SNOWMEN = [7.0, 51.0, 90.0, 123.0]
 PINES = [-36.0, -27.0, -24.5, 11.0, 22.0, 33.0, 46.0, 62.5, 68.5, 82.5, 99.0, 116.0, 128.0]
 BORN = (-12.0, 1.9)
@@ -537,9 +546,11 @@ def scene():
     objs.append({"name": "CameraRig", "children": [
         {"name": "Main Camera", "tag": "MainCamera", "position": vec(BORN[0], BORN[1], -10),
          "components": [camera, zuv, {"type": "AudioListener"}],
-         "children": [{"name": "Sky", "position": [0, 0, 10],
+         # Three panes side by side: one 80-unit picture would be rasterised wider than the
+         # renderer's largest raster on a big window.
+         "children": [{"name": "Sky%d" % k, "position": [x, 0, 10],
                        "components": [{"type": "SpriteRenderer", "sprite": "Textures/snow/island/sky.svg", "sortingOrder": -100,
-                                       "size": [80, 13]}]}]},
+                                       "size": [26.8, 13]}]} for k, x in enumerate((-26.66, 0, 26.66))]},
         {"name": "Late Camera", "tag": "LateCamera", "position": vec(BORN[0], BORN[1], -10),
          "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 200, "depth": 1, "clearFlags": "Depth",
                          "cullingMask": 1024}, dict(zuv)]}]})
@@ -554,7 +565,7 @@ def scene():
                                                                       "size": [96, 84], "depth": 2, "color": [1, 1, 1, 0]}]}]}]},
         {"name": "Home", "template": "menu/Home"}]})
     objs.append({"name": "QuitApp", "template": "Prefabs/dialogs/QuitApp-Title"})
-    objs.append({"name": "GuideButton", "template": "Prefabs/dialogs/GuideButton", "position": vec(BORN[0] + 3.5, BORN[1] + 2.2, 0)})
+    objs.append({"name": "GuideButton", "template": "Prefabs/dialogs/GuideButton", "position": vec(BORN[0] + 3.6, surface(BORN[0] + 3.6) + 0.9, 0)})
     ez = END_X + 2.5
     fire = "Textures/ending/"
 
