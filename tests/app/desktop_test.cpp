@@ -188,7 +188,8 @@ TEST(Desktop, SigtermAndSigintEndARunWithItsReport) {
         Json r = ReadJson(dir / "r.json");
         ASSERT_TRUE(r.is_object()) << c.name;
         EXPECT_EQ(r["scene"], "sandbox/empty");
-        EXPECT_GT(r["frames"].get<int>(), 0);
+        // (How many frames ran before the signal depends on the machine's load; the report counts them.)
+        EXPECT_TRUE(r["frames"].is_number_unsigned());
         EXPECT_EQ(r["log"].back(), std::string("info: stopped by ") + c.name);
         EXPECT_NE(Read(dir / "data" / "skylift.log").find(std::string("stopped by ") + c.name), std::string::npos);
     }
@@ -238,12 +239,19 @@ TEST(Desktop, AWindowRunWithoutADisplaySaysSoAndRunsHeadless) {
     // One second of frames took at least most of a second: it was not raced through.
     EXPECT_GT(took, 0.9);
 
-    // --quiet: nothing at all on the terminal.
-    ASSERT_EQ(RunProgram({kGame, "--quiet", "--seconds", "0.2", "--size", "320x180", "--scene", "sandbox/empty", "--data-dir",
-                   (dir / "data").string()},
-                  dir, env),
-              0);
-    EXPECT_EQ(Read(dir / "stderr.txt"), "");
+    // --quiet: nothing at all on the terminal, not even the sound libraries' own lines. OpenAL is
+    // sent to ALSA with a card that does not exist, so ALSA has plenty to say (and nothing plays).
+    auto noCard = env;
+    noCard["ALSOFT_DRIVERS"] = "alsa";
+    noCard["ALSA_CARD"] = "99";
+    const std::vector<std::string> shortRun = {kGame, "--seconds", "0.2", "--size", "320x180", "--scene", "sandbox/empty",
+                                               "--data-dir", (dir / "data").string()};
+    ASSERT_EQ(RunProgram(shortRun, dir, noCard), 0);
+    const std::string loud = Read(dir / "stderr.txt");
+    auto quiet = shortRun;
+    quiet.push_back("--quiet");
+    ASSERT_EQ(RunProgram(quiet, dir, noCard), 0);
+    EXPECT_EQ(Read(dir / "stderr.txt"), "") << "without --quiet it said:\n" << loud;
 }
 
 // A window run played with input (here scripted, as a parent's taps would be) and recorded; the

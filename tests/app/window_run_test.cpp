@@ -1,7 +1,8 @@
 // A window run (SDL's dummy video driver) driven by window events pushed through SDL itself, as a
 // desktop sends them: losing the focus holds the game (time scale 0, the engine paused: sound and
 // settings follow it) and gives it back on return; a minimised window runs no frames at all until
-// it is restored; closing the window ends the run with status 0.
+// it is restored; Escape reaches the game's input in every frame it is held; closing the window
+// ends the run with status 0.
 #include "app/game_run.hpp"
 #include "app/run_options.hpp"
 #include "engine/core/engine.hpp"
@@ -24,6 +25,7 @@ struct FrameSeen {
     double game;
     float timeScale;
     bool paused;
+    bool back; // the back key was in this frame's input
 };
 std::vector<FrameSeen> g_frames;
 int g_pauseCalls = 0;
@@ -32,6 +34,13 @@ void Push(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = what;
+    SDL_PushEvent(&e);
+}
+
+void PushKey(Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
     SDL_PushEvent(&e);
 }
 
@@ -47,7 +56,8 @@ struct AwayProbe : Component {
     void Update() override {
         Engine* e = Engine::Current();
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        g_frames.push_back({wall, Time::UnscaledTime(), Time::GameTime(), Time::TimeScale(), e->Paused()});
+        g_frames.push_back({wall, Time::UnscaledTime(), Time::GameTime(), Time::TimeScale(), e->Paused(),
+                            e->Input().KeyPressedThisFrame("back")});
         ++frame;
         if (frame == 10) Push(SDL_WINDOWEVENT_FOCUS_LOST);
         if (frame == 40) Push(SDL_WINDOWEVENT_FOCUS_GAINED);
@@ -55,6 +65,8 @@ struct AwayProbe : Component {
             Push(SDL_WINDOWEVENT_MINIMIZED);
             SDL_AddTimer(400, RestoreLater, nullptr);
         }
+        if (frame == 60) PushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+        if (frame == 65) PushKey(SDL_KEYUP, SDLK_ESCAPE);
         if (frame == 70) {
             SDL_Event close{};
             close.type = SDL_WINDOWEVENT;
@@ -106,6 +118,10 @@ TEST(WindowRun, TheGameHoldsInTheBackgroundSleepsMinimisedAndEndsWhenClosed) {
     EXPECT_GT(sleptFor, 0.35) << "frames ran while the window was minimised";
     EXPECT_LT(gap, 0.2) << "a frame spanned the minimised time";
     EXPECT_GE(g_pauseCalls, 4); // background, back, minimised, restored
+
+    // Escape held from frame 60 to 65 reaches the game's input in each of those frames (a scene's
+    // back-key handler looks in every frame it is held), and not after it is let go.
+    for (int i = 55; i < 70; ++i) EXPECT_EQ(g_frames[i].back, i >= 60 && i < 65) << i;
     EXPECT_EQ(r["errors"], 0) << r["log"].dump(1);
 }
 
