@@ -244,13 +244,15 @@ protected:
         // Short time-outs, so a server that hangs fails a request within the test's patience.
         engine->GetSystem<sky::NetSystem>()->Client().SetTimeouts(std::chrono::milliseconds(1000),
                                                                 std::chrono::milliseconds(1500));
-        sky::Json scene = {{"objects", sky::Json::array({{{"name", "UI"}, {"components", sky::Json::array({{{"type", "UIRoot"}}})}}})}};
+        // A menu scene places the ready-made button under its UI root, as any scene would.
+        sky::Json scene = {{"objects", sky::Json::array({{{"name", "UI"},
+                                                          {"components", sky::Json::array({{{"type", "UIRoot"}}})},
+                                                          {"children", sky::Json::array({{{"template", "Ad/AdButton"}}})}}})}};
         ASSERT_TRUE(engine->LoadSceneFromJson(scene, "adtest"));
         ui = engine->Find("UI");
         ASSERT_NE(ui, nullptr);
-        sky::GameObject* b = engine->Instantiate("Ad/AdButton", ui);
-        ASSERT_NE(b, nullptr);
-        button = sky::Ref<AdButton>(b->GetComponent<AdButton>());
+        button = sky::Ref<AdButton>(engine->FindObjectOfType<AdButton>());
+        ASSERT_TRUE(button) << "the scene's ad button did not come up";
     }
 
     /// One frame of 1/60 s; while requests are under way the worker gets a moment first.
