@@ -16,7 +16,8 @@ option naming the last part of an address ("AdConfig.json", "tugboat_card.jpg");
 
 --port 0 takes a free port; --port-file writes the port there once the server listens (written
 beside the file and renamed, so a reader never sees half a number). --log appends one line per
-request ("GET /ad/Texture/x.png 200"), flushed at once, so a test can count what was asked.
+request ("GET /ad/Texture/x.png 200"), flushed at once, so a test can count what was asked. The
+server stops by itself when the process that started it ends.
 """
 import argparse
 import http.server
@@ -155,6 +156,17 @@ def main(argv):
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
+
+    # A server whose starter is gone (a test that crashed or was killed) stops too, rather than
+    # sitting on its port for ever.
+    parent = os.getppid()
+
+    def watch_parent():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        stop()
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     server.serve_forever(poll_interval=0.1)
     server.server_close()
     return 0
