@@ -317,7 +317,7 @@ def electric_balls():
             {"type": "elecBallMainScript", "isLerp": True}]})
     prefab("BallCloud", {"components": [
         # Entered by the helicopter's body: the balls are let go as it comes up from the left.
-        {"type": "BoxCollider2D", "isTrigger": True, "size": [12, 16], "offset": [-7, -5]},
+        {"type": "BoxCollider2D", "isTrigger": True, "size": [7, 16], "offset": [-5, -5]},
         {"type": "elecBallScript", "elecBall": [{"ref": "Ball%d" % (i + 1)} for i in range(4)]}],
         "children": [{"name": "Cloud", "components": [sprite("Textures/thunder/ball_cloud.svg", cloud_sp, 18)]}] + balls})
 

@@ -1,0 +1,130 @@
+// The storm island "ex2" as shipped: every helicopter parks on the helipad and the level loads
+// cleanly; and every helicopter rescues every tyrannosaur of the island and reaches the end zone,
+// flown as a child following the tip arrow would, through the storm's hazards on the way.
+#include "../../support/LevelWorld.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/physics/collider2d.hpp"
+#include "game/audio/MgrAudio.hpp"
+#include "game/core/MgrData.hpp"
+#include "game/player/IDragonHelper.hpp"
+
+#include <cmath>
+#include <iostream>
+
+using sky::Vec2;
+using sky::Vec3;
+
+namespace {
+
+class Ex2 : public gametest::LevelWorld {
+protected:
+    bool LoadEx2(const std::string& helicopter) {
+        App::MgrData()->chooseHelicopter = helicopter;
+        if (!engine.LoadSceneNow("ex2")) return false;
+        Frames(1);
+        level = GameController::_instance.Get();
+        heli = level ? level->helicopterCom.Get() : nullptr;
+        return heli != nullptr;
+    }
+    ~Ex2() override {
+        if (HasFailure())
+            for (auto& l : sky::Log::Last(15)) std::cerr << "  log: " << sky::Log::LevelName(l.level) << " " << l.text << "\n";
+    }
+};
+
+TEST_F(Ex2, EveryHelicopterParksOnTheHelipad) {
+    for (const auto& v : GameController::kVariants) {
+        std::string name = std::string("helicopter-") + v.name;
+        SCOPED_TRACE(name);
+        sky::Log::Reset();
+        ASSERT_TRUE(LoadEx2(name));
+        Seconds(1);
+        auto* pad = engine.FindWithTag("startPlatform");
+        Vec2 lo, hi, heliLo, heliHi;
+        ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
+        ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
+        EXPECT_NEAR(HeliPos().y, 1.9f + v.startHeightOffset, 0.01f);
+        EXPECT_NEAR(heliLo.y, hi.y, 0.02f) << "resting on the pad";
+        EXPECT_NEAR(HeliPos().x, -12.0f, 0.01f);
+        EXPECT_EQ(heli->state, helicopterState::stop);
+        EXPECT_EQ(level->realendTargetPosition.x, 112.0f);
+        EXPECT_EQ(level->dragonIndex, 1) << "the tyrannosaurs' island";
+        EXPECT_EQ(level->helpers.size(), 9u);
+        EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
+        EXPECT_EQ(sky::Log::Count(sky::LogLevel::Warning), 0u);
+        for (auto& l : sky::Log::Last(5))
+            if (l.level != sky::LogLevel::Info) ADD_FAILURE() << l.text;
+    }
+    EXPECT_TRUE(App::MgrAudio()->IsPlaying("thunder")) << "the level's music";
+}
+
+class Ex2Whole : public Ex2, public ::testing::WithParamInterface<const char*> {
+protected:
+    void AfterFrame() override {
+        if (heli && heli->isElec && !wasElec) ++shocks;
+        wasElec = heli && heli->isElec;
+    }
+    int shocks = 0;
+    bool wasElec = false;
+};
+
+TEST_P(Ex2Whole, EveryDinosaurIsRescuedAndTheEndIsReached) {
+    const std::string name = std::string("helicopter-") + GetParam();
+    ASSERT_TRUE(LoadEx2(name));
+    TakeOff();
+    const auto& helpers = level->helpers;
+    ASSERT_EQ(helpers.size(), 9u);
+    const double start = Now();
+    for (std::size_t n = 0; n < helpers.size(); ++n) {
+        sky::GameObject* dino = level->getShortTarget();
+        ASSERT_NE(dino, nullptr) << n << " rescued, yet none is waiting";
+        SCOPED_TRACE(dino->Name());
+        auto* rescue = IDragonHelper::Of(dino);
+        ASSERT_NE(rescue, nullptr);
+        const int before = level->helperCount;
+        // Over to it high up, then down onto it, the finger kept on what the child aims at.
+        bool pressed = false;
+        double waited = 0;
+        while (rescue->getCurrentFSMName() == "idle" && waited < 60) {
+            Vec3 at = dino->GetTransform().Position();
+            Vec3 aim = std::fabs(HeliPos().x - at.x) > 3 ? Vec3(at.x, std::max(at.y + 5, 7.0f), 0) : at;
+            if (!pressed) {
+                Press(aim);
+                pressed = true;
+            } else {
+                Drag(aim);
+            }
+            Frames(1);
+            waited += kFrame;
+        }
+        ASSERT_NE(rescue->getCurrentFSMName(), "idle") << "never reached after " << waited << " s";
+        Release();
+        ASSERT_TRUE(RunUntil([&] { return level->helperCount > before; }, 30))
+            << "stuck in \"" << rescue->getCurrentFSMName() << "\"";
+        EXPECT_FALSE(dino->ActiveInHierarchy());
+        Seconds(1.5);
+        EXPECT_EQ(heli->state, helicopterState::fly);
+    }
+    EXPECT_EQ(level->helperCount, 9);
+    EXPECT_EQ(level->getShortTarget(), nullptr);
+    // On to the end zone: it takes the helicopter over and the ending follows.
+    Press(Vec3(HeliPos().x + 6, 6, 0));
+    ASSERT_TRUE(RunUntil([&] {
+        if (heli && heli->state == helicopterState::fly) Drag(Vec3(HeliPos().x + 6, 6, 0));
+        return App::MgrData()->saveCount == 9;
+    }, 90)) << "at x " << HeliPos().x;
+    Release();
+    const double took = Now() - start;
+    std::cout << "  " << name << ": " << took << " s, " << shocks << " shocks on the way\n";
+    EXPECT_GE(shocks, 1) << "the storm is in the way";
+    EXPECT_EQ(App::MgrData()->dragonIndex, 1);
+    for (auto& l : sky::Log::Last(300))
+        if (l.level == sky::LogLevel::Error) ADD_FAILURE() << l.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllHelicopters, Ex2Whole,
+                         ::testing::Values("ladder1", "absorb1", "extract1", "ladder2", "ladder3", "line1", "hand1",
+                                           "line2", "extract2", "handbox1", "ladder4", "line3"));
+
+} // namespace

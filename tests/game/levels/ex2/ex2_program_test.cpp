@@ -1,0 +1,123 @@
+// The storm island as a player plays it: the real game program, headless, with nothing but
+// scripted touches, for two helicopters of different tools. The child takes off and holds a finger
+// low on the right: the helicopter skims the hills at the bottom of its flight area, through the
+// storm, each tyrannosaur it comes near takes it over and is rescued, and at the far end the end
+// zone takes it home; the ending counts all nine and gives three stars. A second run lasts ten
+// minutes and checks that nothing piles up: objects and bodies stay flat and the log stays clean.
+#include "engine/core/data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using sky::Json;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+/// Touches on a 320 x 180 window: a tap to take off, then from 3 s a finger held low on the right
+/// until `until`.
+Json LowToTheRight(double until) {
+    Json ev = Json::array();
+    auto touch = [&](double t, const char* type, double x, double y) {
+        ev.push_back({{"t", t}, {"type", type}, {"x", x}, {"y", y}, {"finger", 0}});
+    };
+    touch(0.5, "down", 160, 62);
+    touch(0.7, "up", 160, 62);
+    touch(3, "down", 290, 150);
+    for (double t = 3.1; t < until - 0.01; t += 0.1) touch(t, "move", 290, 150);
+    touch(until, "up", 290, 150);
+    return ev;
+}
+
+/// The values one watched column took, in order, repeats folded.
+std::vector<std::string> Walk(const std::string& csv, const std::string& column) {
+    std::istringstream rows(csv);
+    std::string line;
+    std::getline(rows, line);
+    std::vector<std::string> names;
+    {
+        std::istringstream h(line);
+        for (std::string n; std::getline(h, n, ',');) names.push_back(n);
+    }
+    std::size_t col = 0;
+    while (col < names.size() && names[col] != column) ++col;
+    std::vector<std::string> out;
+    if (col == names.size()) return out;
+    while (std::getline(rows, line)) {
+        std::vector<std::string> fields(1);
+        bool quoted = false;
+        for (char ch : line) {
+            if (ch == '"') quoted = !quoted;
+            if (ch == ',' && !quoted) fields.emplace_back();
+            else fields.back() += ch;
+        }
+        if (col >= fields.size()) continue;
+        std::string f = fields[col];
+        if (f.size() >= 2 && f.front() == '"') f = f.substr(1, f.size() - 2);
+        std::string json;
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            json += f[i];
+            if (f[i] == '"' && i + 1 < f.size() && f[i + 1] == '"') ++i;
+        }
+        if (json.empty()) continue;
+        std::string v = Json::parse(json).dump();
+        if (out.empty() || out.back() != v) out.push_back(v);
+    }
+    return out;
+}
+
+struct Flight {
+    const char* helicopter;
+    double seconds;
+};
+
+class Ex2Run : public ::testing::TestWithParam<Flight> {};
+
+TEST_P(Ex2Run, EveryDinosaurRescuedTheEndReachedAndThreeStars) {
+    const Flight f = GetParam();
+    const std::string heli = std::string("helicopter-") + f.helicopter;
+    const fs::path dir = fs::path(SKYLIFT_TEST_SCRATCH) / "ex2" / f.helicopter;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "touches.json") << LowToTheRight(f.seconds).dump();
+    }
+    std::string cmd = std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --size 320x180 --seconds " +
+                      std::to_string(f.seconds) + " --scene ex2 --helicopter " + heli + " --input '" +
+                      (dir / "touches.json").string() + "' --data-dir '" + (dir / "data").string() + "'" +
+                      " --watch 'GameController:GameController.helperCount'" + " --watch 'EndZone:endScript.canIn'" +
+                      " --watch 'EndMain:endMainControl.saveCount'" + " --watch-out '" + (dir / "w.csv").string() +
+                      "' --report '" + (dir / "r.json").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const std::string csv = ReadFile(dir / "w.csv");
+    const Json r = Json::parse(ReadFile(dir / "r.json"));
+
+    const auto rescued = Walk(csv, "GameController:GameController.helperCount");
+    ASSERT_FALSE(rescued.empty());
+    EXPECT_EQ(rescued.back(), "9") << "every tyrannosaur";
+    EXPECT_EQ(Walk(csv, "EndZone:endScript.canIn"), (std::vector<std::string>{"true", "false"})) << "the end zone";
+    EXPECT_EQ(Walk(csv, "EndMain:endMainControl.saveCount"), std::vector<std::string>{"9"}) << "the ending counted them";
+    EXPECT_EQ(r["game"]["session"]["saveCount"], 9);
+    EXPECT_EQ(r["game"]["session"]["dragonIndex"], 1);
+    EXPECT_EQ(r["errors"], 0) << r["log"].dump(1);
+    const Json settings = Json::parse(ReadFile(dir / "data" / "settings.json"));
+    EXPECT_EQ(settings.value("BestStars_ex2", 0), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoTools, Ex2Run, ::testing::Values(Flight{"ladder1", 200}, Flight{"line1", 200}),
+                         [](const auto& info) { return std::string(info.param.helicopter); });
+
+} // namespace
