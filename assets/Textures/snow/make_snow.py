@@ -565,7 +565,10 @@ def scene():
                                                                       "size": [96, 84], "depth": 2, "color": [1, 1, 1, 0]}]}]}]},
         {"name": "Home", "template": "menu/Home"}]})
     objs.append({"name": "QuitApp", "template": "Prefabs/dialogs/QuitApp-Title"})
-    objs.append({"name": "GuideButton", "template": "Prefabs/dialogs/GuideButton", "position": vec(BORN[0] + 3.6, surface(BORN[0] + 3.6) + 0.9, 0)})
+    # The button's circle is solid: on the rope layer the helicopter passes through it (the two
+    # layers never collide) and a tap still finds it.
+    objs.append({"name": "GuideButton", "template": "Prefabs/dialogs/GuideButton", "layer": 9,
+                 "position": vec(BORN[0] + 3.6, surface(BORN[0] + 3.6) + 0.9, 0)})
     ez = END_X + 2.5
     fire = "Textures/ending/"
 
