@@ -27,7 +27,7 @@ ROCK = "#9A8F86"
 BOTTOM = -12.5
 
 # The ground's height along the level: hilltops where the dinosaurs wait, valleys between them.
-DINOS = [(2, 0.9), (14, 2.0), (26, 1.1), (38, 2.2), (50, 1.4), (62, 1.0), (74, 2.0), (86, 1.2), (98, 1.8)]
+DINOS = [(2, 0.9), (14, 2.0), (27, 1.6), (38, 2.2), (50, 1.4), (62, 1.0), (74, 2.0), (86, 1.2), (98, 1.8)]
 PAD_L, PAD_R = -12, 112
 
 

@@ -10,6 +10,7 @@
 #include "game/player/IDragonHelper.hpp"
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 using sky::Vec2;
@@ -121,6 +122,66 @@ TEST_P(Ex2Whole, EveryDinosaurIsRescuedAndTheEndIsReached) {
     EXPECT_EQ(App::MgrData()->dragonIndex, 1);
     for (auto& l : sky::Log::Last(300))
         if (l.level == sky::LogLevel::Error) ADD_FAILURE() << l.text;
+}
+
+// Ten simulated minutes of flying up and down the island, low on one lap and high on the next,
+// through every hazard again and again: what the hazards make (sparks, stars, bolts, one-shot
+// sounds) goes again, what they throw is gone, so the counts of objects and bodies do not grow, and
+// the log stays free of warnings and errors.
+TEST_F(Ex2, TenMinutesOfStormLeaveNothingBehind) {
+    ASSERT_TRUE(LoadEx2("helicopter-ladder1"));
+    TakeOff();
+    sky::Log::Reset();
+    auto objects = [&] {
+        std::size_t n = 0;
+        std::function<void(sky::GameObject*)> count = [&](sky::GameObject* go) {
+            if (!go->IsAlive()) return;
+            ++n;
+            for (std::size_t i = 0; i < go->ChildCount(); ++i) count(go->Child(i));
+        };
+        for (auto& root : engine.Roots()) count(root.get());
+        return n;
+    };
+    std::size_t earlyObjects = 0, lateObjects = 0, earlyBodies = 0, lateBodies = 0, peakObjects = 0;
+    const double start = Now();
+    bool pressed = false;
+    for (int frame = 0; frame < 60 * 600; ++frame) {
+        const double t = Now() - start;
+        // A lap of 28 s from the helipad to the last hill and back.
+        const double phase = std::fmod(t, 28.0) / 28.0;
+        const float x = static_cast<float>(-8 + 112 * (phase < 0.5 ? 2 * phase : 2 - 2 * phase));
+        const float y = (static_cast<int>(t / 28.0) % 2) ? 10.5f : 3.4f;
+        if (heli->state == helicopterState::fly) {
+            if (!pressed) Press(Vec3(x, y, 0));
+            else Drag(Vec3(x, y, 0));
+            pressed = true;
+        } else if (pressed) {
+            Release();
+            pressed = false;
+        }
+        Frames(1);
+        if (frame % 600 == 0 && t >= 60) {
+            const std::size_t o = objects(), b = physics->BodyCount();
+            peakObjects = std::max(peakObjects, o);
+            if (t < 330) {
+                earlyObjects = std::max(earlyObjects, o);
+                earlyBodies = std::max(earlyBodies, b);
+            } else {
+                lateObjects = std::max(lateObjects, o);
+                lateBodies = std::max(lateBodies, b);
+            }
+        }
+    }
+    std::cout << "  objects: minutes 1-5 at most " << earlyObjects << ", minutes 6-10 at most " << lateObjects
+              << "; bodies " << earlyBodies << ", " << lateBodies << "; " << level->helperCount << " rescued\n";
+    EXPECT_GT(earlyObjects, 0u);
+    EXPECT_LE(lateObjects, earlyObjects);
+    EXPECT_LE(lateBodies, earlyBodies);
+    EXPECT_LT(HeliPos().x, 106.0f) << "kept out of the end zone";
+    EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
+    EXPECT_EQ(sky::Log::Count(sky::LogLevel::Warning), 0u);
+    for (auto& l : sky::Log::Last(20))
+        if (l.level != sky::LogLevel::Info) ADD_FAILURE() << l.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllHelicopters, Ex2Whole,
