@@ -435,7 +435,11 @@ def scene():
          ],
          "children": islands},
         # the screen's own UI: the place for the home button
-        {"name": "UI Root", "components": [{"type": "UIRoot"}]},
+        {"name": "UI Root", "components": [{"type": "UIRoot"}],
+         "children": [{"name": "Home", "template": "menu/Home"},
+                      {"name": "CenterRate", "template": "dialogs/CenterRate"}]},
+        # the back key goes back to the title
+        {"name": "BackKey", "template": "dialogs/QuitApp-Title"},
         {"name": "AnalyticSceneLog", "components": [{"type": "AnalyticSceneLog"}]},
     ]
     out = os.path.join(ASSETS, "Scenes", "selectmap.json")

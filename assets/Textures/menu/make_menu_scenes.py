@@ -126,7 +126,15 @@ def title():
     ui = {"name": "UI", "components": [{"type": "UIRoot"}],
           "children": [title_picture("TitleEnglish", "Skylift", "Dino Rescue"),
                        title_picture("TitleChinese", "天空救援队", "救救小恐龙"),
-                       start]}
+                       start,
+                       # a hand tapping the start button until the child does
+                       {"name": "StartGuide",
+                        "components": [{"type": "UIAnchor", "side": "BottomRight", "offset": [-150, 150]}],
+                        "children": [{"name": "Guide", "template": "dialogs/FingerGuideClick"}]},
+                       {"name": "Rate", "template": "dialogs/Rate"},
+                       {"name": "AdButton", "template": "Ad/AdButton"}]}
+    # the back key on the title leaves the game
+    back = {"name": "BackKey", "template": "dialogs/QuitApp-Quit"}
     control = {"name": "Title", "components": [{
         "type": "titleControl", "moveSpeed": 1, "colorSpeed": 0.1, "moveTarget": ref("Rig"),
         "bgList": [ref(f"Backgrounds/bg{i}") for i in range(len(BACKGROUNDS))],
@@ -134,7 +142,7 @@ def title():
         "frontRenderer": ref("Rig/Main Camera/Sky Front"), "behindRenderer": ref("Rig/Main Camera/Sky Behind"),
         "bgInterval": [BG_INTERVAL] * len(BACKGROUNDS),
         "chineseTitle": ref("UI/TitleChinese"), "englishTitle": ref("UI/TitleEnglish"), "deplayTime": 0.2}]}
-    write("Scenes/title.json", {"objects": [rig, bgs, ui, control]})
+    write("Scenes/title.json", {"objects": [rig, bgs, ui, control, back]})
 
 
 # ---- home button template ------------------------------------------------------------------------
@@ -206,13 +214,16 @@ def select():
     end = (len(VARIANTS) - 1) * SPACING
     row = {"name": "Row", "position": [22, 0, 0], "children": [{"name": "Table", "children": slots}]}
     ui = {"name": "UI", "components": [{"type": "UIRoot"}],
-          "children": [{"name": "Home", "template": "menu/Home"}]}
+          "children": [{"name": "Home", "template": "menu/Home"},
+                       # a hand sliding sideways: the row can be dragged
+                       {"name": "SlideGuide", "template": "dialogs/FingerGuideSlide"}]}
     write("Scenes/select.json", {"objects": [
         ortho_camera("#8FD3FF"),
         sprite("Ground", "select/ground.svg", position=(0, FLOOR_Y + 3.3, 0), size=(120, 7), pivot=(0.5, 1), order=-30),
         {"name": "Floor", "position": [0, FLOOR_Y - 0.5, 0], "components": [{"type": "BoxCollider2D", "size": [200, 1]}]},
         row,
         ui,
+        {"name": "BackKey", "template": "dialogs/QuitApp-Title"},
         {"name": "Select", "components": [
             {"type": "GestureRecognizer"},
             {"type": "selectHelicopter", "leftPosition": [first_x, 0, 0], "rightPosition": [22, 0, 0],

@@ -65,9 +65,11 @@ TEST_F(Ex1, EveryHelicopterParksOnTheHelipad) {
 TEST_F(Ex1, FlyToTheEdgesWithTheCameraFollowing) {
     ASSERT_TRUE(LoadEx1("helicopter-ladder1"));
     // This flight is about the flight area and the cameras: the waiting dinosaurs (and whatever
-    // they ride) are put away, so none takes the helicopter over on the way.
+    // they ride) are put away, so none takes the helicopter over on the way, and so is the end
+    // zone, which would end the level at the right edge.
     for (auto& h : level->helpers)
         if (h) h->SetActive(false);
+    if (auto* zone = engine.Find("EndZone")) zone->SetActive(false);
     auto* zuv = engine.FindWithTag("MainCamera")->GetComponent<MainCameraZuv>();
     ASSERT_EQ(zuv->cameraLimitRange.size(), 4u);
     const float top = zuv->cameraLimitRange[0], bottom = zuv->cameraLimitRange[1];
