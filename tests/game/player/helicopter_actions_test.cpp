@@ -240,13 +240,18 @@ TEST_F(Actions, StartledAndAngryFacesAreNotRestartedWhileShowing) {
         const char* name;
         void (helicopterMove::*call)();
     };
+    // The helicopter through a local: GCC 12's UndefinedBehaviorSanitizer, checking `this->heli` for
+    // a call through a member-function pointer inside this loop, reads the wrong stack slot and
+    // reports a misaligned LevelWorld (the "address" is AddressSanitizer's frame marker 0x41b58ab3).
+    // Clang's sanitizer finds nothing in the same code; a local pointer keeps GCC's check honest.
+    helicopterMove* h = heli;
     for (Face f : {Face{"kaichejingxia", &helicopterMove::jingyabiaoqing}, Face{"kaicheshengqi", &helicopterMove::shengqibiaoqing}}) {
         SCOPED_TRACE(f.name);
-        (heli->*f.call)();
+        (h->*f.call)();
         float last = -1;
         bool restarted = false;
         for (int i = 0; i < 40; ++i) {
-            (heli->*f.call)(); // every frame
+            (h->*f.call)(); // every frame
             Frames(1);
             if (pilot->CurrentAnimationName(0) != f.name) break;
             if (pilot->TrackTime(0) < last) restarted = true;
