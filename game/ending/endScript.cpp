@@ -8,7 +8,7 @@
 #include "game/core/App.hpp"
 #include "game/core/MgrData.hpp"
 #include "game/player/ArrowMove.hpp"
-#include "game/player/GameController.hpp"
+#include "game/player/ILevel.hpp"
 #include "game/player/MainCameraZuv.hpp"
 #include "game/player/helicopterMove.hpp"
 
@@ -45,9 +45,9 @@ void endScript::OnTriggerEnter2D(sky::Collider2D* other) {
     }
     canIn = false;
     helicopterCom = heli;
-    if (GameController* level = GameController::_instance.Get()) {
-        endTargetPosition = level->realendTargetPosition;
-        endPosition = level->realendPosition;
+    if (ILevel* level = ILevel::Current()) {
+        endTargetPosition = level->GetEndTargetPosition();
+        endPosition = level->GetEndPosition();
     } else {
         sky::Log::Warning("endScript: no level controller; the helicopter is steered to the zone's own endTargetPosition");
     }
@@ -61,7 +61,7 @@ void endScript::TakeOver(helicopterMove& heli) {
     heli.pointPosition = false;
     ArrowMove* arrow = heli.arrowMove.Get();
     if (!arrow)
-        if (GameController* level = GameController::_instance.Get()) arrow = level->tipArrow.Get();
+        if (ILevel* level = ILevel::Current()) arrow = level->GetTipArrow().Get();
     if (arrow) {
         arrow->Events.Trigger("arrowControl", false);
         arrow->isControl = true;
@@ -72,8 +72,8 @@ void endScript::TakeOver(helicopterMove& heli) {
 
 sky::Routine endScript::checkInEnd() {
     // The cameras stop looking ahead and keep up with the helicopter for the rest of the level.
-    if (GameController* level = GameController::_instance.Get()) {
-        for (auto& cam : {level->mainCamera, level->lateCamera})
+    if (ILevel* level = ILevel::Current()) {
+        for (const sky::Ref<sky::GameObject>& cam : {level->GetMainCamera(), level->GetLateCamera()})
             if (cam)
                 if (auto* zuv = cam->GetComponent<MainCameraZuv>()) zuv->isEnd = true;
     }
@@ -101,12 +101,12 @@ sky::Routine endScript::checkInEnd() {
 void endScript::StoreResult(helicopterMove& heli) {
     MgrData* data = App::MgrData();
     if (!data) return; // the root could not be built; that has been logged
-    GameController* level = GameController::_instance.Get();
+    ILevel* level = ILevel::Current();
     data->saveCount = heli.savePosition ? static_cast<std::int32_t>(heli.savePosition->ChildCount()) : 0;
     if (!heli.savePosition)
         sky::Log::Warning("endScript: the helicopter \"" + heli.Go().Name() + "\" has no savePosition, so it brought no dinosaur home");
-    if (level) data->dragonIndex = level->dragonIndex;
-    AnalyticTool::LogEvent(level ? level->endDebugPrint : std::string("End_Exp1"));
+    if (level) data->dragonIndex = level->GetDragonIndex();
+    AnalyticTool::LogEvent(level ? level->GetEndEvent() : std::string("End_Exp1"));
 }
 
 sky::Routine endScript::playFirework() {

@@ -97,6 +97,10 @@ public:
     sky::Ref<sky::GameObject> GetLateCamera() const override { return lateCamera; }
     sky::Ref<ArrowMove> GetTipArrow() const override { return tipArrow; }
     sky::Ref<sky::GameObject> GetEndObject() const override { return endObject; }
+    sky::Vec3 GetEndTargetPosition() const override { return realendTargetPosition; }
+    float GetEndPosition() const override { return realendPosition; }
+    std::int32_t GetDragonIndex() const override { return dragonIndex; }
+    const std::string& GetEndEvent() const override { return endDebugPrint; }
     const std::vector<sky::Ref<sky::GameObject>>& GetHelpers() const override { return helpers; }
     std::int32_t GetHelperCount() const override { return helperCount; }
     void AddHelperCount() override { ++helperCount; }

@@ -42,6 +42,13 @@ public:
     virtual sky::Ref<sky::GameObject> GetLateCamera() const = 0;
     virtual sky::Ref<ArrowMove> GetTipArrow() const = 0;
     virtual sky::Ref<sky::GameObject> GetEndObject() const = 0;
+    /// Where the end zone flies the helicopter home to, and the x at which it counts as arrived.
+    virtual sky::Vec3 GetEndTargetPosition() const = 0;
+    virtual float GetEndPosition() const = 0;
+    /// Which island this level is (0 for the first), for the ending's dinosaurs and stars.
+    virtual std::int32_t GetDragonIndex() const = 0;
+    /// The analytics event sent when the helicopter is home.
+    virtual const std::string& GetEndEvent() const = 0;
     /// The level's dinosaurs, in authored order.
     virtual const std::vector<sky::Ref<sky::GameObject>>& GetHelpers() const = 0;
     /// Dinosaurs saved so far; a saved dinosaur adds one.
