@@ -300,26 +300,14 @@ private:
         float distance;
         std::uint64_t id;
         int v0, vn, i0, in;
+        bool copy; // left uncut for a rectangle copy: never merged with another item
     };
 
     template <class BeforeDraw>
     bool DrawAsCopy(SDL_Renderer* r, const Item& it, CallCounter& calls, bool submit, BeforeDraw&& beforeDraw) {
         if (it.vn != 4 || it.in != 6) return false;
         const SDL_Vertex* q = &verts_[static_cast<std::size_t>(it.v0)];
-        // Corners arrive bottom-left, bottom-right, top-right, top-left (AddQuad's order).
-        auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
-        if (!same(q[0].position.y, q[1].position.y) || !same(q[2].position.y, q[3].position.y) ||
-            !same(q[0].position.x, q[3].position.x) || !same(q[1].position.x, q[2].position.x))
-            return false;
-        for (int k = 1; k < 4; ++k)
-            if (std::memcmp(&q[k].color, &q[0].color, sizeof(SDL_Color)) != 0) return false;
-        auto unit = [&](float v) { return same(v, 0) || same(v, 1); };
-        for (int k = 0; k < 4; ++k)
-            if (!unit(q[k].tex_coord.x) || !unit(q[k].tex_coord.y)) return false;
-        if (same(q[0].tex_coord.x, q[1].tex_coord.x) || same(q[0].tex_coord.y, q[3].tex_coord.y)) return false;
-        static const int quad[6] = {0, 1, 2, 0, 2, 3};
-        for (int k = 0; k < 6; ++k)
-            if (idx_[static_cast<std::size_t>(it.i0 + k)] - it.v0 != quad[k]) return false;
+        if (!UprightWholePicture(q, &idx_[static_cast<std::size_t>(it.i0)], it.v0)) return false;
         beforeDraw();
         calls.Call(it.texture, 2);
         if (!submit) return true;
@@ -336,9 +324,54 @@ private:
         SDL_SetTextureColorMod(t, q[0].color.r, q[0].color.g, q[0].color.b);
         SDL_SetTextureAlphaMod(t, q[0].color.a);
         SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderCopyExF(r, t, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        const float bx0 = -kGuardBand, by0 = -kGuardBand, bx1 = vpW_ + kGuardBand, by1 = vpH_ + kGuardBand;
+        if (x0 >= bx0 && x1 <= bx1 && y0 >= by0 && y1 <= by1) {
+            SDL_RenderCopyExF(r, t, nullptr, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        } else {
+            if (x1 < 0 || x0 > vpW_ || y1 < 0 || y0 > vpH_) return true; // wholly off screen
+            // Reaching far off screen: only the texels that land on the band are copied, and the
+            // rectangle shrinks with them (whole texels, so the picture does not slide).
+            int W = it.texture->Width(), H = it.texture->Height();
+            double sx = (static_cast<double>(x1) - x0) / W, sy = (static_cast<double>(y1) - y0) / H;
+            auto span = [](double lo, double hi, double c0, double c1, double per, int n, bool mirror, int& t0, int& t1) {
+                double a = std::max(lo, c0), b = std::min(hi, c1);
+                double u0 = mirror ? (c1 - b) / per : (a - c0) / per, u1 = mirror ? (c1 - a) / per : (b - c0) / per;
+                t0 = std::clamp(static_cast<int>(std::floor(u0)), 0, n);
+                t1 = std::clamp(static_cast<int>(std::ceil(u1)), 0, n);
+            };
+            int tx0, tx1, ty0, ty1;
+            span(bx0, bx1, x0, x1, sx, W, mirrorX, tx0, tx1);
+            span(by0, by1, y0, y1, sy, H, mirrorY, ty0, ty1);
+            if (tx1 <= tx0 || ty1 <= ty0) return true;
+            SDL_Rect src{tx0, ty0, tx1 - tx0, ty1 - ty0};
+            double dx0 = mirrorX ? x1 - tx1 * sx : x0 + tx0 * sx, dy0 = mirrorY ? y1 - ty1 * sy : y0 + ty0 * sy;
+            SDL_FRect cut{static_cast<float>(dx0), static_cast<float>(dy0), static_cast<float>((tx1 - tx0) * sx),
+                          static_cast<float>((ty1 - ty0) * sy)};
+            SDL_RenderCopyExF(r, t, &src, &cut, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
+        return true;
+    }
+
+    /// One quad, axis-aligned on screen, one colour, showing the whole picture: what a rectangle
+    /// copy draws the same. Corners arrive bottom-left, bottom-right, top-right, top-left.
+    static bool UprightWholePicture(const SDL_Vertex* q, const int* idx, int base) {
+        auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+        for (int k = 0; k < 4; ++k)
+            if (!Finite(q[k])) return false;
+        if (!same(q[0].position.y, q[1].position.y) || !same(q[2].position.y, q[3].position.y) ||
+            !same(q[0].position.x, q[3].position.x) || !same(q[1].position.x, q[2].position.x))
+            return false;
+        for (int k = 1; k < 4; ++k)
+            if (std::memcmp(&q[k].color, &q[0].color, sizeof(SDL_Color)) != 0) return false;
+        auto unit = [&](float v) { return same(v, 0) || same(v, 1); };
+        for (int k = 0; k < 4; ++k)
+            if (!unit(q[k].tex_coord.x) || !unit(q[k].tex_coord.y)) return false;
+        if (same(q[0].tex_coord.x, q[1].tex_coord.x) || same(q[0].tex_coord.y, q[3].tex_coord.y)) return false;
+        static const int quad[6] = {0, 1, 2, 0, 2, 3};
+        for (int k = 0; k < 6; ++k)
+            if (idx[k] - base != quad[k]) return false;
         return true;
     }
 
@@ -371,7 +404,15 @@ private:
             z_[static_cast<std::size_t>(v0 + k)] = c.z;
         }
         int i0 = static_cast<int>(idx_.size());
-        const float bx0 = -kGuardBand, by0 = -kGuardBand, bx1 = vpW_ + kGuardBand, by1 = vpH_ + kGuardBand;
+        // A rectangle copy cuts itself to the band (DrawAsCopy), texel-exact and fast: left whole.
+        bool copy = software_ && gpu && nv == 4 && ni == 6 && z_[v0] >= near_ && z_[v0] <= far_;
+        if (copy) {
+            int local[6];
+            for (int k = 0; k < 6; ++k) local[k] = idx[k] + v0;
+            copy = UprightWholePicture(&verts_[static_cast<std::size_t>(v0)], local, v0);
+        }
+        const float bx0 = copy ? -1e30f : -kGuardBand, by0 = copy ? -1e30f : -kGuardBand,
+                    bx1 = copy ? 1e30f : vpW_ + kGuardBand, by1 = copy ? 1e30f : vpH_ + kGuardBand;
         auto inBand = [&](const SDL_Vertex& p) {
             return p.position.x >= bx0 && p.position.x <= bx1 && p.position.y >= by0 && p.position.y <= by1;
         };
@@ -416,6 +457,14 @@ private:
         }
         nv = static_cast<int>(verts_.size()) - v0; // with the corners the cuts made
         int in = static_cast<int>(idx_.size()) - i0;
+        if (copy && in != 6) {
+            // Half the quad fell behind a clip plane: no copy after all, and its points were not cut.
+            for (int k = i0; k < static_cast<int>(idx_.size()) && in > 0; ++k)
+                if (std::abs(verts_[static_cast<std::size_t>(idx_[k])].position.x) > vpW_ + kGuardBand ||
+                    std::abs(verts_[static_cast<std::size_t>(idx_[k])].position.y) > vpH_ + kGuardBand)
+                    in = 0;
+            if (in == 0) idx_.resize(static_cast<std::size_t>(i0));
+        }
         if (in == 0) {
             verts_.resize(static_cast<std::size_t>(v0));
             z_.resize(verts_.size());
@@ -423,14 +472,14 @@ private:
         }
         if (!items_.empty()) {
             Item& last = items_.back();
-            if (last.texture == gpu && last.layer == layer_ && last.order == order_ && last.distance == distance_ &&
-                last.id == id_ && last.v0 + last.vn == v0 && last.i0 + last.in == i0) {
+            if (!copy && !last.copy && last.texture == gpu && last.layer == layer_ && last.order == order_ &&
+                last.distance == distance_ && last.id == id_ && last.v0 + last.vn == v0 && last.i0 + last.in == i0) {
                 last.vn += nv;
                 last.in += in;
                 return;
             }
         }
-        items_.push_back(Item{gpu, layer_, order_, distance_, id_, v0, nv, i0, in});
+        items_.push_back(Item{gpu, layer_, order_, distance_, id_, v0, nv, i0, in, copy && in == 6});
     }
 
     const Camera& cam_;

@@ -70,6 +70,24 @@ TEST_F(DrawSafetyTest, HugeTurnedSpritesAndDeepZoomAreDrawnAsTheScreenShowsThem)
     }
 }
 
+TEST_F(DrawSafetyTest, AnUprightPictureFarLargerThanTheScreenIsCutWhereItsTexelsAre) {
+    // The arrow picture: green left half, dark right half. Blown up 40 times the halves meet at
+    // the middle of the screen, and still do when the picture is mirrored.
+    OrthoCamera(1);
+    auto* s = Sprite("Textures/arrow.svg", {0, 0, 0}, {2, 1});
+    s->GetTransform().SetLocalScale({40, 40, 1});
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as drawn");
+        s->flipX = mirrored;
+        Draw();
+        Rgba green{0x20, 0xc0, 0x40, 255}, dark{0x30, 0x30, 0x30, 255};
+        EXPECT_TRUE(Near(Pixel(kW / 2 - 6, kH / 2), mirrored ? dark : green, 12)) << Pixel(kW / 2 - 6, kH / 2);
+        EXPECT_TRUE(Near(Pixel(kW / 2 + 6, kH / 2), mirrored ? green : dark, 12)) << Pixel(kW / 2 + 6, kH / 2);
+        EXPECT_TRUE(Near(Pixel(2, 2), mirrored ? dark : green, 12));
+        EXPECT_TRUE(Near(Pixel(kW - 3, kH - 3), mirrored ? green : dark, 12));
+    }
+}
+
 TEST_F(DrawSafetyTest, ASkeletonCurveOfTwoToThe31IsCutToTheScreen) {
     OrthoCamera(1);
     auto* go = engine->CreateGameObject("rig");
