@@ -72,6 +72,71 @@ TEST_F(Ex3, EveryHelicopterParksOnTheHelipadWithTheSnowPropsInPlace) {
     EXPECT_EQ(engine.FindObjectsOfType<snowHouseScript>().size(), 4u);
 }
 
+// Ten minutes over the island, back and forth through every ice cloud and snow cloud (the
+// dinosaurs put away so no rescue interrupts): the pools reach the most that can be in flight at
+// once and stop there, and every other object and body stays exactly as it was after the first
+// minute; the log stays free of errors.
+TEST_F(Ex3, TenMinutesOfFlyingKeepObjectAndBodyCountsFlat) {
+    ASSERT_TRUE(LoadEx3("helicopter-line1"));
+    for (auto& h : level->helpers)
+        if (h) h->SetActive(false);
+    TakeOff();
+    auto pooled = [&] {
+        std::size_t balls = 0, flakes = 0;
+        for (auto* p : engine.FindObjectsOfType<snowPool>()) balls += p->poolList.size();
+        for (auto* t : engine.FindObjectsOfType<throwSnowScript>()) flakes += t->xuehuaPool.size();
+        return std::pair{balls, flakes};
+    };
+    auto objects = [&] {
+        std::size_t n = 0;
+        engine.ForEachObject([&](sky::GameObject*) { ++n; });
+        return n;
+    };
+    // Bodies of the balls and flakes in flight (a pooled one's body leaves the world while it waits).
+    auto flying = [&] {
+        std::size_t n = 0;
+        for (auto* p : engine.FindObjectsOfType<snowPool>())
+            for (auto& b : p->poolList) n += b && b->ActiveSelf();
+        for (auto* t : engine.FindObjectsOfType<throwSnowScript>())
+            for (auto& f : t->xuehuaPool) n += f && f->ActiveSelf();
+        return n;
+    };
+    // Each pooled ball or flake is three objects (itself, its picture, its particles).
+    auto others = [&] {
+        auto [b, f] = pooled();
+        return std::pair{objects() - 3 * (b + f), physics->BodyCount() - flying()};
+    };
+    std::pair<std::size_t, std::size_t> base{0, 0};
+    bool right = true;
+    int crossings = 0;
+    Press(Vec3(HeliPos().x + 6, 6, 0));
+    for (int second = 0; second < 600; ++second) {
+        if (right && HeliPos().x > 104) right = false, ++crossings; // short of the end zone
+        if (!right && HeliPos().x < -14) right = true, ++crossings;
+        for (int f = 0; f < 60; ++f) {
+            Drag(Vec3(HeliPos().x + (right ? 6.0f : -6.0f), second % 20 < 10 ? 6.0f : 2.0f, 0));
+            Frames(1);
+        }
+        if (second == 60) base = others();
+        if (second > 60 && second % 30 == 0) {
+            auto now = others();
+            ASSERT_EQ(now.first, base.first) << "objects besides the pools, at " << second << " s";
+            ASSERT_EQ(now.second, base.second) << "bodies besides the pools, at " << second << " s";
+        }
+    }
+    Release();
+    EXPECT_GE(crossings, 6) << "flew across the island again and again";
+    EXPECT_EQ(heli->state, helicopterState::fly) << "still the child's to fly";
+    auto [balls, flakes] = pooled();
+    // At most one ball every 0.2 s, each out for 5 s: 26 per cloud; a flake every 0.333 s for 4 s.
+    EXPECT_LE(balls, 3u * 26u);
+    EXPECT_LE(flakes, 2u * 14u);
+    EXPECT_GT(balls, 3u * 7u) << "the clouds kept dropping";
+    for (auto& l : sky::Log::Last(200))
+        if (l.level == sky::LogLevel::Error) ADD_FAILURE() << l.text;
+    EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
+}
+
 // The whole island with one helicopter, as in the first island's test: follow the tip arrow's
 // dinosaur, fly over high, come down onto it until the rescue takes over, wait until it is aboard.
 // The hazards run throughout; then into the end zone, which takes the helicopter home.
