@@ -49,8 +49,11 @@ void SpriteRenderer::Draw(DrawList& out) {
     // Raster size: how many pixels the picture covers on this camera, so an SVG stays sharp when
     // the camera comes close or the window grows.
     float ppu = out.PixelsPerUnit((c[0] + c[2]) * 0.5f);
-    int pw = static_cast<int>(std::ceil(glm::length(c[1] - c[0]) * ppu));
-    int ph = static_cast<int>(std::ceil(glm::length(c[3] - c[0]) * ppu));
+    // Clamped before the cast: a sprite blown up far past any screen would overflow an int (the
+    // cache caps the raster anyway).
+    auto pixels = [](float v) { return std::isfinite(v) ? static_cast<int>(std::ceil(std::clamp(v, 0.0f, 1e9f))) : 0; };
+    int pw = pixels(glm::length(c[1] - c[0]) * ppu);
+    int ph = pixels(glm::length(c[3] - c[0]) * ppu);
     if (!texture_ || pw > rasterW_ || ph > rasterH_) {
         texture_ = TextureCache::Instance().Get(sprite.path, pw, ph);
         rasterW_ = std::max(rasterW_, pw);
