@@ -87,9 +87,15 @@ TEST_F(Ex3, TenMinutesOfFlyingKeepObjectAndBodyCountsFlat) {
         for (auto* t : engine.FindObjectsOfType<throwSnowScript>()) flakes += t->xuehuaPool.size();
         return std::pair{balls, flakes};
     };
+    // The level's own objects. Left out: the application root, which outlives the scene, and the
+    // audio manager's voices, one per clip name the first time it plays (a snow man first seen
+    // after a minute adds "snow man jump"), so bounded by the clips there are.
     auto objects = [&] {
         std::size_t n = 0;
-        engine.ForEachObject([&](sky::GameObject*) { ++n; });
+        engine.ForEachObject([&](sky::GameObject* go) {
+            sky::GameObject* root = go->Root();
+            n += !root->Persistent() && root->Name() != "Audio Root";
+        });
         return n;
     };
     // Bodies of the balls and flakes in flight (a pooled one's body leaves the world while it waits).
@@ -111,9 +117,9 @@ TEST_F(Ex3, TenMinutesOfFlyingKeepObjectAndBodyCountsFlat) {
     int crossings = 0;
     Press(Vec3(HeliPos().x + 6, 6, 0));
     for (int second = 0; second < 600; ++second) {
-        if (right && HeliPos().x > 104) right = false, ++crossings; // short of the end zone
-        if (!right && HeliPos().x < -14) right = true, ++crossings;
         for (int f = 0; f < 60; ++f) {
+            if (right && HeliPos().x > 102) right = false, ++crossings; // short of the end zone
+            if (!right && HeliPos().x < -14) right = true, ++crossings;
             Drag(Vec3(HeliPos().x + (right ? 6.0f : -6.0f), second % 20 < 10 ? 6.0f : 2.0f, 0));
             Frames(1);
         }
