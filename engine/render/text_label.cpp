@@ -11,7 +11,10 @@ namespace sky {
 namespace {
 // Pixel size the text is baked at for a line `px` pixels tall on screen: in steps, so a label
 // that zooms is baked again only now and then, and never blurrier than two-thirds of its size.
-int BakeStep(float px) { return std::clamp(SvgRasterStep(static_cast<int>(std::ceil(px))), 16, 256); }
+int BakeStep(float px) {
+    float clamped = std::isfinite(px) ? std::clamp(px, 0.0f, 4096.0f) : 0.0f; // before it becomes an int
+    return std::clamp(SvgRasterStep(static_cast<int>(std::ceil(clamped))), 16, 256);
+}
 } // namespace
 
 void TextLabel::Reflect(FieldList<TextLabel>& f) {
