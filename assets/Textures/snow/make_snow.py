@@ -135,20 +135,25 @@ def terrain(name, outline):
     xs = [p[0] for p in outline]
     ys = [p[1] for p in outline]
     top_y = max(ys)
-    s = Svg(0, 0, max(xs), top_y + 0.3)
-    s.poly(outline, "#D3E8F5", stroke=None)
-    deep = shade_below(outline, top_y - 2.2)
-    if len(deep) >= 3:
-        s.poly(deep, "#BCDAEE", stroke=None)
-    deeper = shade_below(outline, top_y - 6.0)
-    if len(deeper) >= 3:
-        s.poly(deeper, "#A7CBE4", stroke=None)
+    # The fill reaches a little past the right edge, under the next piece, so no hairline of sky
+    # shows where the two pictures' edges meet.
+    w = max(xs)
+    s = Svg(0, 0, w + 0.06, top_y + 0.3)
     top = [p for p in outline if p[1] > 0.05]
+    outline = [(x + 0.06 if x >= w - 1e-6 else x, y) for x, y in outline]
+    s.poly(outline, "#D3E8F5", stroke=None)
+    # The bands lie at the same scene heights in every piece, so neighbours meet without a step.
+    for depth, colour in ((-3.4, "#BCDAEE"), (-7.5, "#A7CBE4")):
+        band = shade_below(outline, depth - BASE)
+        if len(band) >= 3:
+            s.poly(band, colour, stroke=None)
     for i, x in enumerate(range(2, int(max(xs)) - 1, 5)):
-        y = top_y - 3.0 - (i * 1.7) % 4.5
+        y = (-5.0 - BASE) - (i * 1.7) % 4.5
         s.poly(ellipse(x + 0.7 * (i % 2), y, 0.5 + 0.15 * (i % 3), 0.3, 16), ROCK, width=0.05)
-    band = top + [(x, max(0.0, y - 0.55)) for x, y in reversed(top)]
+    edge = top + [(w + 0.06, top[-1][1])]
+    band = edge + [(x, max(0.0, y - 0.55)) for x, y in reversed(edge)]
     s.poly(band, SNOW, stroke=None)
+    top = edge
     band2 = [(x, max(0.0, y - 0.4)) for x, y in top] + [(x, max(0.0, y - 0.55)) for x, y in reversed(top)]
     s.poly(band2, SNOW_SHADE, stroke=None)
     s.parts.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="%.1f" stroke-linejoin="round"/>'
