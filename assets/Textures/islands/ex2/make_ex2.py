@@ -27,7 +27,7 @@ ROCK = "#9A8F86"
 BOTTOM = -12.5
 
 # The ground's height along the level: hilltops where the dinosaurs wait, valleys between them.
-DINOS = [(2, 0.9), (14, 2.0), (27, 1.6), (38, 2.2), (50, 1.4), (62, 1.0), (74, 2.0), (86, 1.2), (98, 1.8)]
+DINOS = [(2, 0.9), (14, 2.0), (27, 1.6), (38, 2.2), (50, 1.4), (63, 1.5), (74, 2.0), (86, 1.2), (98, 1.8)]
 PAD_L, PAD_R = -12, 112
 
 
@@ -228,8 +228,10 @@ def scene():
                  {"type": "UISprite", "picture": "Textures/helicopters/shared/arrow_inner_dino.svg", "size": [96, 84],
                   "depth": 2, "color": [1, 1, 1, 0]}]}]}]},
         {"name": "Home", "template": "menu/Home"}]})
-    objects.append({"template": "Prefabs/dialogs/QuitApp-Title"})
-    objects.append({"name": "GuideButton", "template": "Prefabs/dialogs/GuideButton", "position": [-7.5, 4.5, 0]})
+    # The back key asks first in a level; the guide button lies on the rope layer, which the
+    # helicopter flies through, so its solid circle never catches the helicopter on its way.
+    objects.append({"name": "BackKey", "template": "dialogs/QuitApp-EXP"})
+    objects.append({"name": "GuideButton", "template": "dialogs/GuideButton", "layer": 9, "position": [-8.5, 4.2, 0]})
     ex1 = json.load(open(os.path.join(ASSETS, "Scenes", "ex1.json")))
     end_zone = next(o for o in ex1["objects"] if o.get("name") == "EndZone")
     end_zone = json.loads(json.dumps(end_zone))

@@ -1,9 +1,8 @@
 // The storm island as a player plays it: the real game program, headless, with nothing but
-// scripted touches, for two helicopters of different tools. The child takes off and holds a finger
+// scripted touches, for every helicopter. The child takes off and holds a finger
 // low on the right: the helicopter skims the hills at the bottom of its flight area, through the
 // storm, each tyrannosaur it comes near takes it over and is rescued, and at the far end the end
-// zone takes it home; the ending counts all nine and gives three stars. A second run lasts ten
-// minutes and checks that nothing piles up: objects and bodies stay flat and the log stays clean.
+// zone takes it home; the ending counts all nine and gives three stars.
 #include "engine/core/data.hpp"
 
 #include <gtest/gtest.h>
@@ -117,7 +116,13 @@ TEST_P(Ex2Run, EveryDinosaurRescuedTheEndReachedAndThreeStars) {
     EXPECT_EQ(settings.value("BestStars_ex2", 0), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoTools, Ex2Run, ::testing::Values(Flight{"ladder1", 200}, Flight{"line1", 200}),
+// Every helicopter: one finger held low on the right is enough for each of them (a run lasts well
+// under a second of real time).
+INSTANTIATE_TEST_SUITE_P(EveryHelicopter, Ex2Run,
+                         ::testing::Values(Flight{"ladder1", 200}, Flight{"absorb1", 200}, Flight{"extract1", 200},
+                                           Flight{"ladder2", 200}, Flight{"ladder3", 200}, Flight{"line1", 200},
+                                           Flight{"hand1", 200}, Flight{"line2", 200}, Flight{"extract2", 200},
+                                           Flight{"handbox1", 200}, Flight{"ladder4", 200}, Flight{"line3", 200}),
                          [](const auto& info) { return std::string(info.param.helicopter); });
 
 } // namespace
