@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "engine/net/web_client.hpp"
 
 #include "engine/core/log.hpp"
@@ -629,11 +630,17 @@ std::size_t WebClient::Pending() const { return impl_->pending.size(); }
 void WebClient::ClearCache() {
     auto& folder = impl_->def.cacheFolder;
     if (folder.empty()) return;
+    // A file a request has fetched but not yet handed to its caller stays: the caller is about to
+    // open it (a level's archive fetched while the loading scene comes in, say).
+    std::vector<std::filesystem::path> undelivered;
+    for (const auto& [id, entry] : impl_->pending)
+        if (!entry.request->filePath_.empty()) undelivered.push_back(entry.request->filePath_.lexically_normal());
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(folder, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         // A download in flight keeps its ".part-" file and still lands in the cache.
         if (it->path().filename().string().find(".part-") != std::string::npos) continue;
+        if (std::find(undelivered.begin(), undelivered.end(), it->path().lexically_normal()) != undelivered.end()) continue;
         std::error_code rm;
         std::filesystem::remove_all(it->path(), rm);
         if (rm) Log::Warning("download cache: cannot remove " + it->path().string() + ": " + rm.message());

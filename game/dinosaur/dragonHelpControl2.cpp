@@ -124,8 +124,11 @@ void dragonHelpControl2::Start() {
 }
 
 void dragonHelpControl2::FixedUpdate() {
-    if (!helicopterCom && !warnedNoHelicopter_ && ILevel::Current()) {
-        // A dinosaur the level controller never heard of waits forever: say so once.
+    ILevel* level = helicopterCom || warnedNoHelicopter_ ? nullptr : ILevel::Current();
+    if (level && level->GetHelicopter()) {
+        // The level has its helicopter (from an archive it comes a few frames after the scene) and
+        // this dinosaur never heard of it: the level controller does not list it, and it waits
+        // forever. Say so once.
         warnedNoHelicopter_ = true;
         sky::Log::Warning("dragonHelpControl2: \"" + Go().Name() +
                           "\" was given no helicopter (is it in the level controller's helpers?), so nothing will rescue it");

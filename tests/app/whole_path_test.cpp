@@ -123,6 +123,27 @@ TEST_P(WholePath, FromTheSplashThroughALevelAndTheEndingBackToTheTitle) {
     EXPECT_GE(r["game"]["session"]["saveCount"].get<int>(), 1) << "the flight rescues the dinosaurs it skims past";
 }
 
+// A build that takes its scenes from archives: the island select fetches the level's archive while
+// the loading scene comes in, and the level starts as it does from the package, with no complaint.
+TEST(WholePathFromArchives, AnIslandChosenOnTheSelectStartsFromItsArchive) {
+    const fs::path dir = fs::path(SKYLIFT_TEST_SCRATCH) / "whole_path" / "bundle";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // 640 x 360: the first island is in the top left cell.
+    Json touches = Json::array({{{"t", 1.0}, {"type", "down"}, {"x", 106}, {"y", 92}, {"finger", 0}},
+                                {{"t", 1.1}, {"type", "up"}, {"x", 106}, {"y", 92}, {"finger", 0}}});
+    std::ofstream(dir / "touches.json") << touches.dump();
+    const std::string cmd = std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --size 640x360 --seconds 9" +
+                            " --scene selectmap --asset-type Bundle --input '" + (dir / "touches.json").string() +
+                            "' --data-dir '" + (dir / "data").string() + "' --report '" + (dir / "r.json").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const Json r = Json::parse(ReadFile(dir / "r.json"));
+    EXPECT_EQ(r["scene"], "ex1") << r["log"].dump(1);
+    EXPECT_EQ(r["game"]["helicopter"], "helicopter-ladder1") << r["log"].dump(1);
+    EXPECT_EQ(r["errors"], 0) << r["log"].dump(1);
+    EXPECT_EQ(r["warnings"], 0) << r["log"].dump(1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WholePath, ::testing::Values("en", "zh-Hans"),
                          [](const auto& info) { return std::string(info.param) == "en" ? "English" : "Chinese"; });
 

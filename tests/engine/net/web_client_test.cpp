@@ -610,3 +610,21 @@ TEST(WebClientEncode, PercentEncodesAQueryComponent) {
     EXPECT_EQ(WebClient::EncodeComponent("AdConfig.json"), "AdConfig.json");
     EXPECT_EQ(WebClient::EncodeComponent("a b&c/=é~_-"), "a%20b%26c%2F%3D%C3%A9~_-");
 }
+
+TEST_F(WebClientTest, ClearingTheCacheKeepsAFileNotYetHandedToItsCaller) {
+    WebClient client(Def());
+    const auto url = server.Url("/ex1.skypack");
+    auto request = client.GetCachedFile(url);
+    // The download lands on the worker; the caller hears of it only at the next Pump. A clear in
+    // between (a scene that finished loading meanwhile) must not take the file from under it.
+    for (int i = 0; i < 2000 && !fs::exists(client.CachePathFor(url)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(fs::exists(client.CachePathFor(url)));
+    client.ClearCache();
+    ASSERT_TRUE(WaitFor(client, request));
+    ASSERT_TRUE(request->Ok()) << request->Error();
+    EXPECT_EQ(ReadFile(request->FilePath()), kArchive);
+    // Once handed over, the file is the cache's again, and a clear takes it.
+    client.ClearCache();
+    EXPECT_FALSE(fs::exists(client.CachePathFor(url)));
+}
