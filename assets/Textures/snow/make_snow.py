@@ -569,10 +569,11 @@ def scene():
                        "children": [{"name": "Dino", "components": [{"type": "UISprite", "picture": shared + "arrow_inner_dino.svg",
                                                                       "size": [96, 84], "depth": 2, "color": [1, 1, 1, 0]}]}]}]},
         {"name": "Home", "template": "menu/Home"}]})
-    objs.append({"name": "QuitApp", "template": "Prefabs/dialogs/QuitApp-Title"})
+    # In a level the back key asks first (the confirm dialog), as on the other islands.
+    objs.append({"name": "BackKey", "template": "dialogs/QuitApp-EXP"})
     # The button's circle is solid: on the rope layer the helicopter passes through it (the two
     # layers never collide) and a tap still finds it.
-    objs.append({"name": "GuideButton", "template": "Prefabs/dialogs/GuideButton", "layer": 9,
+    objs.append({"name": "GuideButton", "template": "dialogs/GuideButton", "layer": 9,
                  "position": vec(BORN[0] + 3.6, surface(BORN[0] + 3.6) + 0.9, 0)})
     ez = END_X + 2.5
     fire = "Textures/ending/"
