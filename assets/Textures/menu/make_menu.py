@@ -79,12 +79,14 @@ def seam_tree(x, ground, k):
     """A big bush and tree over the cut edge of a landscape, so two landscapes meet behind it."""
     leaf, leaf2 = {"meadow": ("#5BAF3A", "#4A9630"), "beach": ("#5BAF3A", "#4A9630"),
                    "snow": ("#E3F4FF", "#BFEFFF"), "autumn": ("#F0783A", "#D9602A")}[k]
-    b = f'<rect x="{x - 30}" y="{ground - 420}" width="60" height="420" rx="20" fill="#9A6B45" stroke="{OUT}" stroke-width="12"/>'
-    for dx, dy, r in ((-90, -470, 150), (90, -500, 160), (0, -600, 170), (-130, -90, 120), (130, -80, 120), (0, -60, 140)):
+    # The crown stays low and small enough to stand clear of the title plaque above the hills.
+    b = f'<rect x="{x - 26}" y="{ground - 330}" width="52" height="330" rx="18" fill="#9A6B45" stroke="{OUT}" stroke-width="12"/>'
+    blobs = ((-70, -370, 110), (70, -390, 118), (0, -460, 125), (-130, -90, 120), (130, -80, 120), (0, -60, 140))
+    for dx, dy, r in blobs:
         b += f'<circle cx="{x + dx}" cy="{ground + dy}" r="{r}" fill="{leaf}" stroke="{OUT}" stroke-width="12"/>'
-    for dx, dy, r in ((-90, -470, 150), (90, -500, 160), (0, -600, 170), (-130, -90, 120), (130, -80, 120), (0, -60, 140)):
+    for dx, dy, r in blobs:
         b += f'<circle cx="{x + dx}" cy="{ground + dy}" r="{r - 6}" fill="{leaf}"/>'
-    b += f'<circle cx="{x + 40}" cy="{ground - 560}" r="70" fill="{leaf2}"/><circle cx="{x - 60}" cy="{ground - 80}" r="50" fill="{leaf2}"/>\n'
+    b += f'<circle cx="{x + 30}" cy="{ground - 430}" r="52" fill="{leaf2}"/><circle cx="{x - 60}" cy="{ground - 80}" r="50" fill="{leaf2}"/>\n'
     return b
 
 

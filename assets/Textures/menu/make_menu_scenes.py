@@ -131,7 +131,9 @@ def title():
                        {"name": "StartGuide",
                         "components": [{"type": "UIAnchor", "side": "BottomRight", "offset": [-150, 150]}],
                         "children": [{"name": "Guide", "template": "dialogs/FingerGuideClick"}]},
-                       {"name": "Rate", "template": "dialogs/Rate"},
+                       # bottom left, clear of the start button
+                       {"name": "Rate", "template": "dialogs/Rate",
+                        "overrides": {":UIAnchor.side": "BottomLeft", ":UIAnchor.offset": [200, 60]}},
                        {"name": "AdButton", "template": "Ad/AdButton"}]}
     # the back key on the title leaves the game
     back = {"name": "BackKey", "template": "dialogs/QuitApp-Quit"}
