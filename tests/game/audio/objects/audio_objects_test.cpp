@@ -7,6 +7,7 @@
 #include "game/audio/objects/controlNearAudio.hpp"
 #include "game/audio/objects/register_objects.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace generictest {
@@ -18,11 +19,18 @@ protected:
 
     /// Volumes of `as` after each physics step for `seconds`.
     std::vector<float> Trace(sky::AudioSource* as, double seconds) {
-        std::vector<float> v;
-        int id = engine.OnAfterPhysicsStep([&] { v.push_back(as->Volume()); });
+        // The engine keeps an after-step observer for the engine's life (there is no removing one),
+        // so it must not hold this call's locals: it writes through shared state that is switched
+        // off before Trace returns. (Holding `v` and `as` by reference read a dead stack frame in
+        // every later step: the sanitizer build's report.)
+        auto v = std::make_shared<std::vector<float>>();
+        auto on = std::make_shared<bool>(true);
+        engine.OnAfterPhysicsStep([v, on, as] {
+            if (*on) v->push_back(as->Volume());
+        });
         Seconds(seconds);
-        (void)id;
-        return v;
+        *on = false;
+        return *v;
     }
 };
 
