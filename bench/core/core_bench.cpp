@@ -116,7 +116,9 @@ BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // Teardown: a scene of N root objects replaced by an empty one, and N objects destroyed one by one
-// in a single frame. Each object costs the same whatever N is, so 100k must cost about 10x 10k.
+// in a single frame. Each object costs the same whatever N is. From 10k to 100k the per-object cost
+// still roughly doubles: 10k objects fit in the caches and 100k do not (glibc's consolidation of the
+// freed blocks is the largest part); 400k, like 100k, is out of them, and costs 4x 100k.
 void BM_TeardownSceneOfRoots(benchmark::State& state) {
     RegisterAll();
     const int n = static_cast<int>(state.range(0));
@@ -132,7 +134,7 @@ void BM_TeardownSceneOfRoots(benchmark::State& state) {
     state.counters["ns_per_object"] =
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TeardownSceneOfRoots)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeardownSceneOfRoots)->Arg(10'000)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
 
 void BM_DestroyChildrenOneByOne(benchmark::State& state) {
     RegisterAll();
