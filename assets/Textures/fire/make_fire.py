@@ -561,7 +561,9 @@ def prefabs():
             {"name": "Target", "tag": "enemy", "position": [0, 6.6, 0],
              "components": [{"type": "SkeletonAnimation", "skeletonDataAsset": "Animations/fire/cannontarget", "animationName": "daiji",
                              "loop": True, "sortingOrder": -37},
-                            {"type": "CircleCollider2D", "radius": 0.85},
+                            # A trigger: taps and shells find it, and a helicopter flying
+                            # past is never caught on top of the tower.
+                            {"type": "CircleCollider2D", "isTrigger": True, "radius": 0.85},
                             {"type": "fangpaotongScript"}]},
             {"name": "AimPoint", "position": [0, 6.6, 0]},
             # The zone before the tower where the helicopter's cannon swings towards it.

@@ -287,7 +287,7 @@ TEST_F(FireWorld, HydrantLiftsByFivePerStepUpToTenAndHandsBackAfterLeaving) {
     Fly();
     const Vec3 start = HeliPos();
     const Vec3 over = start + Vec3(6, 0, 0);
-    sky::GameObject* h = Place("fire/hydrant", over + Vec3(0, -5.5f, 0), "Hydrant");
+    sky::GameObject* h = Place("fire/hydrant", over + Vec3(0, -2.5f, 0), "Hydrant");
     auto* hyd = h->GetComponent<xiangfangshuanScript>();
     hyd->VRVisit = h;
     Frames(2);
