@@ -594,14 +594,15 @@ def prefabs():
                         "texture": TEX + "waterfall/drop.svg", "simulationSpace": "World", "sortingOrder": 14,
                         "colorOverLifetime": [{"t": 0, "color": "#FFFFFFFF"}, {"t": 1, "color": "#FFFFFF00"}]}]})
     strips = [{"name": "Strip%d" % k, "position": [0, -9.34 + 10 * k, 0],
-               "components": [{"type": "SpriteRenderer", "sprite": TEX + "waterfall/strip.svg", "sortingOrder": -42},
+               "components": [{"type": "SpriteRenderer", "sprite": TEX + "waterfall/strip.svg", "sortingOrder": -55},
                               {"type": "pubuScript", "Speed": 8}]} for k in range(3)]
     write_prefab("waterfall", {
         "name": "waterfall",
         "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [2.4, 18], "offset": [0, 9]},
                        {"type": "pubuDownScript", "rightPis": "fire/splash", "leftPis": "fire/splash"}],
         "children": [
-            # The strips slide up their own y; turned upside down they fall.
+            # The strips slide up their own y; turned upside down they fall. They are drawn behind
+            # the ground, so the fall ends in its pool of foam.
             {"name": "Fall", "position": [0, 8.0, 0], "rotation": [0, 0, 180], "children": strips},
             {"name": "Ledge", "position": [0, 17.0, 0],
              "components": [{"type": "SpriteRenderer", "sprite": TEX + "waterfall/ledge.svg", "sortingOrder": -41, "pivot": [0.5, 0]}]},
