@@ -656,13 +656,13 @@ GROUND = {
     "ground_end": piece(184, 216, [(184, 0.6), (216, 0.6)]),
 }
 GROUND_Y = 0.6
-DINOS = [-19.0, 4.0, 22.0, 44.0, 70.0, 100.0, 120.0, 142.0, 164.0, 178.0]
+DINOS = [-19.0, 4.0, 22.0, 44.0, 70.0, 100.0, 120.0, 149.0, 168.0, 181.0]
 VOLCANOES = [12.0, 110.0]
-SMALL_VOLCANOES = [-4.0, 76.0, 132.0, 170.0]
+SMALL_VOLCANOES = [-4.0, 76.0, 160.0, 174.0]
 HYDRANTS = [27.0, 125.0]
-SPRAYS = [53.0, 147.0]
-WATERFALL_X = 82.0
-TOWER_X = 58.0
+SPRAYS = [53.0, 154.0]
+WATERFALLS = [82.0, 132.0]
+TOWERS = [58.0, 104.0]
 PALMS = [-36.0, -28.0, -15.0, 1.0, 19.5, 33.0, 40.0, 64.0, 90.0, 96.0, 117.0, 137.0, 155.0, 160.0, 184.0, 200.0]
 BORN = (-12.0, 1.9)
 END_X = 190.0
@@ -778,13 +778,15 @@ def scene():
     for i, x in enumerate(SMALL_VOLCANOES):
         objs.append({"name": "SmallVolcano%d" % (i + 1), "template": "fire/smallvolcano",
                      "position": vec(x, GROUND_Y - 0.05, 0)})
-    objs.append({"name": "CannonTower", "template": "fire/cannontower", "position": vec(TOWER_X, GROUND_Y - 0.05, 0)})
+    for i, x in enumerate(TOWERS):
+        objs.append({"name": "CannonTower%d" % (i + 1), "template": "fire/cannontower", "position": vec(x, GROUND_Y - 0.05, 0)})
     for i, x in enumerate(HYDRANTS):
         objs.append({"name": "Hydrant%d" % (i + 1), "template": "fire/hydrant", "position": vec(x, GROUND_Y - 0.05, 0),
                      "overrides": {":xiangfangshuanScript.VRVisit": {"ref": "Hydrant%d" % (i + 1)}}})
     for i, x in enumerate(SPRAYS):
         objs.append({"name": "SprayJet%d" % (i + 1), "template": "fire/spray", "position": vec(x, GROUND_Y - 0.1, 0)})
-    objs.append(waterfall_object(WATERFALL_X))
+    for i, x in enumerate(WATERFALLS):
+        objs.append(waterfall_object(x, "Waterfall%d" % (i + 1)))
     helpers = []
     for i, x in enumerate(DINOS):
         name = "jianlong%d" % (i + 1)
@@ -802,10 +804,10 @@ def scene():
         f.write("\n")
 
 
-def waterfall_object(x):
+def waterfall_object(x, name="Waterfall"):
     # The hold and the splashes sit where this waterfall stands: under the fall, and a little
     # out on either side of its pool.
-    return {"name": "Waterfall", "template": "fire/waterfall", "position": vec(x, GROUND_Y - 0.05, 0),
+    return {"name": name, "template": "fire/waterfall", "position": vec(x, GROUND_Y - 0.05, 0),
             "overrides": {":pubuDownScript.holdX": x, ":pubuDownScript.rightPenWater": x + 2.56,
                           ":pubuDownScript.leftPenWater": x - 4.48, ":pubuDownScript.lowY": GROUND_Y + 1.6,
                           ":pubuDownScript.lowHoldY": GROUND_Y + 2.2, ":pubuDownScript.highY": 13.0}}

@@ -78,15 +78,17 @@ TEST_F(Ex4, EveryHelicopterParksOnTheHelipadWithTheFirePropsInPlace) {
     EXPECT_EQ(engine.FindObjectsOfType<smallFireMoutainScirpt>().size(), 4u);
     EXPECT_EQ(engine.FindObjectsOfType<xiangfangshuanScript>().size(), 2u);
     EXPECT_EQ(engine.FindObjectsOfType<injectionScript>().size(), 2u);
-    EXPECT_EQ(engine.FindObjectsOfType<fangpaotongInterval>().size(), 1u);
-    EXPECT_EQ(engine.FindObjectsOfType<fangpaotongScript>().size(), 1u);
+    EXPECT_EQ(engine.FindObjectsOfType<fangpaotongInterval>().size(), 2u);
+    EXPECT_EQ(engine.FindObjectsOfType<fangpaotongScript>().size(), 2u);
     auto falls = engine.FindObjectsOfType<pubuDownScript>();
-    ASSERT_EQ(falls.size(), 1u);
-    // The waterfall holds the helicopter under its own fall, and its splashes beside its pool.
-    const float x = falls[0]->GetTransform().Position().x;
-    EXPECT_FLOAT_EQ(falls[0]->holdX, x);
-    EXPECT_GT(falls[0]->rightPenWater, x);
-    EXPECT_LT(falls[0]->leftPenWater, x);
+    ASSERT_EQ(falls.size(), 2u);
+    // Each waterfall holds the helicopter under its own fall, and its splashes beside its pool.
+    for (auto* f : falls) {
+        const float x = f->GetTransform().Position().x;
+        EXPECT_FLOAT_EQ(f->holdX, x);
+        EXPECT_GT(f->rightPenWater, x);
+        EXPECT_LT(f->leftPenWater, x);
+    }
 }
 
 // The whole island with one helicopter, as in the first island's test: follow the tip arrow's
