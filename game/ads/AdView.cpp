@@ -1,7 +1,7 @@
 #include "game/ads/AdView.hpp"
 
 #include "engine/core/log.hpp"
-#include "engine/host/host_system.hpp"
+#include "game/core/GameLanguage.hpp"
 #include "engine/net/web_client.hpp"
 #include "game/ads/AdItem.hpp"
 #include "game/audio/MgrAudio.hpp"
@@ -85,10 +85,7 @@ std::int32_t AdView::OwnAppID() {
 }
 
 bool AdView::UseChinese() {
-    sky::Host* host = sky::HostSystem::Current();
-    if (!host) return false;
-    sky::Language l = host->GetLanguage();
-    return l == sky::Language::Chinese || l == sky::Language::ChineseSimplified;
+    return ShowsSimplifiedChinese();
 }
 
 std::string AdView::PictureUrl(const std::string& name, const char* extension) {

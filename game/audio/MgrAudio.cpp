@@ -1,28 +1,19 @@
 #include "game/audio/MgrAudio.hpp"
 
 #include "game/core/App.hpp"
+#include "game/core/GameLanguage.hpp"
 #include "game/core/MgrResource.hpp"
 #include "game/core/MgrTool.hpp"
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
-#include "engine/host/host_system.hpp"
 
 sky::Ref<sky::GameObject> MgrAudio::AudioRoot;
 
 namespace {
 constexpr std::string_view kSoundPrefix = "Audio:";
 }
-
-namespace {
-bool SpeaksChinese() {
-    sky::Host* host = sky::HostSystem::Current();
-    const sky::Language lang = host ? host->GetLanguage() : sky::DeviceLanguage();
-    return lang == sky::Language::Chinese || lang == sky::Language::ChineseSimplified ||
-           lang == sky::Language::ChineseTraditional;
-}
-} // namespace
 
 std::shared_ptr<sky::AudioClip> MgrAudio::LoadClip(const std::string& clipName) const {
     ::MgrResource* resources = App::MgrResource();

@@ -1,6 +1,7 @@
 #include "game/dialogs/DialogTools.hpp"
 
 #include "game/core/App.hpp"
+#include "game/core/GameLanguage.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/host/host_system.hpp"
@@ -10,14 +11,9 @@
 namespace dialogs {
 
 TextVariant DeviceVariant(bool withTraditional) {
-    sky::Host* host = sky::HostSystem::Current();
-    const sky::Language lang = host ? host->GetLanguage() : sky::Language::Unknown;
-    switch (lang) {
-    case sky::Language::Chinese:
-    case sky::Language::ChineseSimplified: return TextVariant::Chinese;
-    case sky::Language::ChineseTraditional: return withTraditional ? TextVariant::ChineseTraditional : TextVariant::English;
-    default: return TextVariant::English;
-    }
+    if (ShowsSimplifiedChinese()) return TextVariant::Chinese;
+    if (withTraditional && GameLanguage() == sky::Language::ChineseTraditional) return TextVariant::ChineseTraditional;
+    return TextVariant::English;
 }
 
 namespace {

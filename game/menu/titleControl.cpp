@@ -1,10 +1,10 @@
 #include "game/menu/titleControl.hpp"
 
 #include "engine/core/random.hpp"
-#include "engine/host/host_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "game/audio/MgrAudio.hpp"
 #include "game/core/App.hpp"
+#include "game/core/GameLanguage.hpp"
 
 #include <cmath>
 #include <string>
@@ -136,20 +136,10 @@ void titleControl::FixedUpdate() {
     blend(behindRenderer.Get(), bgBehindColor[nextNum]);
 }
 
-namespace {
-bool DeviceIsChinese() {
-    sky::Language lang = sky::Language::Unknown;
-    if (sky::Host* host = sky::HostSystem::Current()) lang = host->GetLanguage();
-    else lang = sky::DeviceLanguage();
-    // Traditional Chinese readers get the English title: the Chinese picture is in simplified characters.
-    return lang == sky::Language::Chinese || lang == sky::Language::ChineseSimplified;
-}
-} // namespace
-
 sky::Routine titleControl::deplayTitle() {
     co_await sky::WaitSeconds{deplayTime};
     co_await sky::WaitSeconds{0.1f};
-    const bool chinese = DeviceIsChinese();
+    const bool chinese = ShowsSimplifiedChinese();
     if (MgrAudio* audio = App::MgrAudio()) audio->Play(chinese ? "worddown" : "worddown_eng", false);
     if (chineseTitle) chineseTitle->SetActive(chinese);
     if (englishTitle) englishTitle->SetActive(!chinese);
