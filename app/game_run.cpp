@@ -12,6 +12,7 @@
 #include "engine/archive/streaming_assets.hpp"
 #include "engine/host/host_system.hpp"
 #include "engine/host/log_file.hpp"
+#include "engine/net/net_system.hpp"
 #include "engine/host/user_folder.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/render_system.hpp"
@@ -211,6 +212,11 @@ private:
             // played with), so a run repeats to the bit.
             const auto start = std::chrono::steady_clock::now();
             while (!Done()) {
+                // Requests under way (a level's archive, an ad picture) answer before the frame, so
+                // the frame that sees them is the same on a busy machine as on an idle one. A server
+                // that does not answer costs each frame at most the wait, until its own time-out.
+                if (auto* net = engine_.GetSystem<NetSystem>(); net && net->Client().Pending() > 0)
+                    net->Client().WaitForAnswers(std::chrono::milliseconds(50));
                 DrawOnlyForScreenshots(replaying_ ? replay_.frameTimes[frames_] : o_.frameTime);
                 RunFrame(replaying_ ? replay_.frameTimes[frames_] : o_.frameTime);
                 if (Quitting()) break;

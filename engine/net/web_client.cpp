@@ -1,10 +1,10 @@
-#include <algorithm>
 #include "engine/net/web_client.hpp"
 
 #include "engine/core/log.hpp"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -626,6 +626,20 @@ void WebClient::Pump() {
 }
 
 std::size_t WebClient::Pending() const { return impl_->pending.size(); }
+
+bool WebClient::WaitForAnswers(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (true) {
+        std::size_t answered;
+        {
+            std::lock_guard lock(impl_->mutex);
+            answered = impl_->completed.size();
+        }
+        if (answered >= impl_->pending.size()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 void WebClient::ClearCache() {
     auto& folder = impl_->def.cacheFolder;

@@ -88,6 +88,11 @@ public:
 
     /// Requests not yet handed over by Pump.
     std::size_t Pending() const;
+    /// Waits (main thread) until every pending request has its answer ready for the next Pump, or
+    /// `limit` has passed; true when all are ready. A headless run, whose frames take no real time,
+    /// waits here so that a local file or server answers within the same frame however busy the
+    /// machine is, and the run comes out the same each time.
+    bool WaitForAnswers(std::chrono::milliseconds limit);
 
     /// Empties the download cache. Downloads in flight still finish into it.
     void ClearCache();

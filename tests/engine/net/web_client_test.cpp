@@ -628,3 +628,14 @@ TEST_F(WebClientTest, ClearingTheCacheKeepsAFileNotYetHandedToItsCaller) {
     client.ClearCache();
     EXPECT_FALSE(fs::exists(client.CachePathFor(url)));
 }
+
+TEST_F(WebClientTest, WaitingForAnswersMakesTheNextPumpHandThemOver) {
+    WebClient client(Def());
+    auto request = client.GetCachedFile(server.Url("/ex1.skypack"));
+    EXPECT_TRUE(client.WaitForAnswers(std::chrono::seconds(5)));
+    client.Pump();
+    ASSERT_TRUE(request->Done());
+    EXPECT_TRUE(request->Ok()) << request->Error();
+    EXPECT_EQ(client.Pending(), 0u);
+    EXPECT_TRUE(client.WaitForAnswers(std::chrono::milliseconds(0))) << "nothing pending: nothing to wait for";
+}
