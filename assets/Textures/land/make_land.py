@@ -253,13 +253,17 @@ def skeletons():
     skins["default"] = {"hole": {"hole": {"path": tex + "hole.svg", "x": 0, "y": 0, "width": 2.4, "height": 0.6}}}
     write(ANIM, "monster", {
         "bones": [{"name": "root", "length": 0}, {"name": "body", "parent": "root", "y": -1.9, "length": 1.0}],
-        "slots": [{"name": "body", "bone": "body", "attachment": "body"}, {"name": "hole", "bone": "root", "attachment": "hole"}],
+        # Hidden in its hole the body is not drawn at all (nothing else covers it underground).
+        "slots": [{"name": "body", "bone": "body", "attachment": None}, {"name": "hole", "bone": "root", "attachment": "hole"}],
         "skins": skins,
         "animations": {
-            "maochu": {"duration": 0.5, "bones": {"body": {"translate": [kt(0, 0, 0), kt(0.35, 0, 2.1), kt(0.5, 0, 1.9)]}}},
+            "maochu": {"duration": 0.5, "bones": {"body": {"translate": [kt(0, 0, 0), kt(0.35, 0, 2.1), kt(0.5, 0, 1.9)]}},
+                       "slots": {"body": {"attachment": [{"time": 0, "name": "body"}]}}},
             "daiji": {"duration": 0.8, "bones": {"body": {"translate": [kt(0, 0, 1.9), kt(0.8, 0, 1.9)],
-                                                          "rotate": [kr(0, -6), kr(0.4, 6), kr(0.8, -6)]}}},
-            "shuohui": {"duration": 0.4, "bones": {"body": {"translate": [kt(0, 0, 1.9), kt(0.4, 0, 0)]}}}}})
+                                                          "rotate": [kr(0, -6), kr(0.4, 6), kr(0.8, -6)]}},
+                      "slots": {"body": {"attachment": [{"time": 0, "name": "body"}]}}},
+            "shuohui": {"duration": 0.4, "bones": {"body": {"translate": [kt(0, 0, 1.9), kt(0.4, 0, 0)]}},
+                        "slots": {"body": {"attachment": [{"time": 0, "name": "body"}, {"time": 0.4, "name": None}]}}}}})
     tex = TEX + "plant/"
     write(ANIM, "plant", {
         "bones": [{"name": "root", "length": 0}, {"name": "stem", "parent": "root", "length": 1.6},
