@@ -148,13 +148,44 @@ for name, data in TEMPLATES.items():
         json.dump(data, f, indent=1)
         f.write("\n")
 
-# --- sandbox: one of each, left to right, over a strip of ground and the kill zone below ------------
-objects = [{"name": "Ground", "position": [0, -1, 0],
-            "components": [box(200, 2), {"type": "SpriteRenderer", "sprite": tex("house/foundation.svg"),
-                                          "size": [200, 2], "sortingOrder": -10}]},
-           {"name": "KillZone", "template": "breakables/killzone", "position": [0, -20, 0]}]
-for i, name in enumerate(["house", "house-gone", "house-controlled", "house-shake", "billboard", "sign"]):
-    objects.append({"name": name, "template": "breakables/" + name, "position": [-20 + i * 8, 0, 0]})
+# --- sandbox: a small flyable level with one of each, the kill zone under a gap in the ground ----------
+# The level's furniture (start platform, cameras, touch, canvas, back key, guide button, controller)
+# is the fire sandbox's, with our own sky colour and limits, so the sandbox flies like the others.
+FURNITURE = ["StartPlatform", "born", "CameraRig", "FingerGesture", "Canvas", "BackKey", "GuideButton",
+             "GameController"]
+with open(os.path.join(ASSETS, "Scenes", "sandbox", "fire.json")) as f:
+    fire = {o["name"]: o for o in json.load(f)["objects"]}
+objects = []
+
+
+def ground(name, x0, x1):
+    w = x1 - x0
+    objects.append({"name": name, "tag": "Terrain", "position": [(x0 + x1) / 2, -1, 0],
+                    "components": [box(w, 2), {"type": "SpriteRenderer", "sprite": tex("house/foundation.svg"),
+                                               "size": [w, 2], "sortingOrder": -10}]})
+
+
+ground("GroundStart", -40, 31)
+ground("GroundLedge", 37, 56)
+objects.append({"name": "KillZone", "template": "breakables/killzone", "position": [0, -20, 0]})
+for name, x in [("house", -4), ("house-gone", 4), ("house-controlled", 14), ("house-shake", 24),
+                ("billboard", 42), ("sign", 50)]:
+    objects.append({"name": name, "template": "breakables/" + name, "position": [x, 0, 0]})
+for name in FURNITURE:
+    o = json.loads(json.dumps(fire[name]))
+    if name == "CameraRig":
+        for cam in o["children"]:
+            cam["children"] = [c for c in cam.get("children", []) if not c["name"].startswith("Sky")]
+            for c in cam["components"]:
+                if c["type"] == "Camera" and "backgroundColor" in c:
+                    c["backgroundColor"] = [0.56, 0.83, 1.0, 1]
+    if name == "GameController":
+        gc = o["components"][0]
+        gc["cameraLimitRange"] = [25.8, -11.8, -32, 62]
+        gc["helicopterCorners"] = [[-18, 15, 0], [58, -1.0, 0]]
+        gc["endTargetPosition"] = [[56, 3, 0]] * 12
+        gc["endPosition"] = [56] * 12
+    objects.append(o)
 with open(SANDBOX, "w") as f:
     json.dump({"objects": objects}, f, indent=1)
     f.write("\n")
