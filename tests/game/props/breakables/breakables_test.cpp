@@ -20,6 +20,7 @@
 #include "game/props/breakables/destoryAdv.hpp"
 #include "game/props/breakables/destoryHouse.hpp"
 #include "game/props/breakables/destoryObjecty.hpp"
+#include "game/props/breakables/destoryObjectyAddFroce.hpp"
 #include "game/props/breakables/register_breakables.hpp"
 #include "game/props/breakables/shakeDestory.hpp"
 
@@ -432,6 +433,32 @@ TEST_F(Breakables, KillZoneClearsDebrisASecondLaterButNeverTheHelicopter) {
     Seconds(3);
     ASSERT_TRUE(h);
     for (auto& p : parts) EXPECT_TRUE(p);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Breakables, TestPushMovesTheBodyOnlyWhileSwitchedOn) {
+    Fly();
+    sky::GameObject* go = engine.CreateGameObject("Pushed");
+    go->GetTransform().SetPosition(start + Vec3(0, 20, 0));
+    auto* body = go->AddComponent<sky::Rigidbody2D>();
+    body->SetGravityScale(0);
+    auto* push = go->AddComponent<destoryObjectyAddFroce>();
+    push->froceAdd = sky::Vec2(3, 0);
+    Seconds(0.5);
+    EXPECT_EQ(body->Velocity(), sky::Vec2(0, 0)) << "off by default";
+    push->testAddfroce = true;
+    Seconds(1);
+    const sky::Vec2 v = body->Velocity();
+    EXPECT_GT(v.x, 2.0f) << "pushed to the right";
+    EXPECT_NEAR(v.y, 0, 1e-4f);
+    push->testAddfroce = false;
+    Frames(2);
+    const float settled = body->Velocity().x;
+    Seconds(1);
+    EXPECT_NEAR(body->Velocity().x, settled, 1e-4f) << "no push once switched off";
 }
 
 } // namespace
