@@ -130,7 +130,12 @@ void ReadClip(const Entry& s, AnimatorState& st) {
         if (frames.Json().empty()) frames.Fail("a sprite clip needs at least one frame");
         for (std::size_t i = 0; i < frames.Json().size(); ++i) {
             const auto& f = frames.Json()[i];
-            if (!f.is_string() || f.get<std::string>().empty()) frames.At(i).Fail("expected a picture path");
+            // null is a frame with no picture: a burst that ends in nothing.
+            if (f.is_null()) {
+                clip.frames.emplace_back();
+                continue;
+            }
+            if (!f.is_string() || f.get<std::string>().empty()) frames.At(i).Fail("expected a picture path or null");
             clip.frames.push_back(f.get<std::string>());
         }
         clip.frameRate = e.Number("frameRate", 12);

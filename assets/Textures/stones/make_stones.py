@@ -157,8 +157,6 @@ def balloons():
         a = 2 * math.pi * k / 10
         p.line((0.2 * math.cos(a), 0.2 * math.sin(a)), (0.5 * math.cos(a), 0.5 * math.sin(a)), stroke="#FFD24D", width=0.07)
     p.write("balloon_pop.svg")
-    e = Svg(-0.05, -0.05, 0.05, 0.05)
-    e.write("empty.svg")
     st = Svg(-0.04, -0.22, 0.04, 0.22)
     st.line((0, -0.2), (0, 0.2), stroke=INK, width=0.03)
     st.write("string.svg")
@@ -179,7 +177,7 @@ def burst_controller(trigger, pop):
         "defaultState": "idle",
         "states": [
             {"name": "idle"},
-            {"name": "burst", "sprite": {"loop": False, "frames": [TEX + pop, TEX + "empty.svg"], "frameRate": 8}},
+            {"name": "burst", "sprite": {"loop": False, "frames": [TEX + pop, None], "frameRate": 8}},
         ],
         "transitions": [{"from": "idle", "to": "burst", "conditions": [{"parameter": trigger}], "duration": 0}],
     }

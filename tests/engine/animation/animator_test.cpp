@@ -202,6 +202,18 @@ TEST_F(AnimatorTest, FrameSequencesDriveTheRenderPiecesSprite) {
     EXPECT_EQ(sprite->sprite.path, "Textures/c.svg");
 }
 
+TEST_F(AnimatorTest, ANullFrameShowsNoPicture) {
+    auto* go = engine.CreateGameObject("Balloon");
+    auto* sprite = go->AddComponent<SpriteRenderer>();
+    auto* an = go->AddComponent<Animator>();
+    an->controller.path = "Animations/burst_controller";
+    an->Tick(0.01f);
+    EXPECT_EQ(sprite->sprite.path, "Textures/a.svg");
+    an->Tick(0.1f);
+    an->Tick(0.5f);
+    EXPECT_EQ(sprite->sprite.path, "") << "the burst ends in nothing, and stays so";
+}
+
 TEST_F(AnimatorTest, FrameSequencesAndEvents) {
     auto* go = engine.CreateGameObject("Star");
     auto* sprite = go->AddComponent<FrameRecorder>();
