@@ -5,6 +5,8 @@
 // awards the stars, and the game goes back to the title. Run with two helicopters of different tools.
 #include "engine/core/data.hpp"
 
+#include "support/ProgramRun.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,13 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sky::Json;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using gametest::ReadFile;
 
 /// Touches on a 320 x 180 window: a tap to take off; from 3 s a finger held low on the right (the
 /// helicopter skims the first islands), from 25 s high on the right (it climbs over the stacks),
@@ -45,45 +41,6 @@ Json LowThenHighToTheEnd() {
         touch(h.to, "up", h.x, h.y);
     }
     return ev;
-}
-
-/// The values one watched column took, in order, repeats folded (a CSV field holds the value's JSON
-/// text, doubled quotes and all; samples of an object that is gone are empty and left out).
-std::vector<std::string> Walk(const std::string& csv, const std::string& column) {
-    std::istringstream rows(csv);
-    std::string line;
-    std::getline(rows, line);
-    std::vector<std::string> names;
-    {
-        std::istringstream h(line);
-        for (std::string n; std::getline(h, n, ',');) names.push_back(n);
-    }
-    std::size_t col = 0;
-    while (col < names.size() && names[col] != column) ++col;
-    std::vector<std::string> out;
-    if (col == names.size()) return out;
-    while (std::getline(rows, line)) {
-        // Split on commas outside quotes.
-        std::vector<std::string> fields(1);
-        bool quoted = false;
-        for (char ch : line) {
-            if (ch == '"') quoted = !quoted;
-            if (ch == ',' && !quoted) fields.emplace_back();
-            else fields.back() += ch;
-        }
-        if (col >= fields.size()) continue;
-        std::string f = fields[col];
-        if (f.size() >= 2 && f.front() == '"') f = f.substr(1, f.size() - 2);
-        std::string json;
-        for (std::size_t i = 0; i < f.size(); ++i) {
-            json += f[i];
-            if (f[i] == '"' && i + 1 < f.size() && f[i + 1] == '"') ++i;
-        }
-        if (json.empty()) continue;
-        std::string v = Json::parse(json).dump();
-        if (out.empty() || out.back() != v) out.push_back(v);
-    }
-    return out;
 }
 
 struct Flight {
@@ -119,18 +76,18 @@ TEST_P(EndingRun, RescuesReachesTheEndZoneTheEndingAndTheTitle) {
     const Json r = Json::parse(ReadFile(dir / "r.json"));
 
     // Flown by the finger, taken over by each rescue and given back, then held by the end zone.
-    const auto states = Walk(csv, state);
+    const auto states = gametest::WatchedValues(csv, state);
     ASSERT_GE(states.size(), 4u);
     EXPECT_EQ(states.back(), "\"help\"") << "the end zone did not take the helicopter";
-    const auto rescued = Walk(csv, "GameController:GameController.helperCount");
+    const auto rescued = gametest::WatchedValues(csv, "GameController:GameController.helperCount");
     ASSERT_FALSE(rescued.empty());
     const int saved = std::stoi(rescued.back());
     EXPECT_GE(saved, 2) << "the route should have rescued at least two dinosaurs";
-    EXPECT_EQ(Walk(csv, "EndZone:endScript.canIn"), (std::vector<std::string>{"true", "false"}));
+    EXPECT_EQ(gametest::WatchedValues(csv, "EndZone:endScript.canIn"), (std::vector<std::string>{"true", "false"}));
 
     // The ending screen counted what the helicopter brought home and blew both horns; then the title.
-    EXPECT_EQ(Walk(csv, "EndMain:endMainControl.saveCount"), std::vector<std::string>{std::to_string(saved)});
-    EXPECT_EQ(Walk(csv, "EndMain:endMainControl.playCount").back(), "2");
+    EXPECT_EQ(gametest::WatchedValues(csv, "EndMain:endMainControl.saveCount"), std::vector<std::string>{std::to_string(saved)});
+    EXPECT_EQ(gametest::WatchedValues(csv, "EndMain:endMainControl.playCount").back(), "2");
     EXPECT_EQ(r["scene"], "title");
     EXPECT_EQ(r["game"]["session"]["saveCount"], saved);
     EXPECT_EQ(r["game"]["session"]["dragonIndex"], 0);

@@ -4,6 +4,8 @@
 // build's scratch folder to look at.
 #include "engine/core/data.hpp"
 
+#include "support/ProgramRun.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,13 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sky::Json;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using gametest::ReadFile;
 
 class SelectMapRun : public ::testing::TestWithParam<const char*> {};
 

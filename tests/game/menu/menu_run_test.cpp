@@ -6,6 +6,8 @@
 #include "engine/core/data.hpp"
 
 #include <SDL2/SDL_image.h>
+#include "support/ProgramRun.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,13 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sky::Json;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using gametest::ReadFile;
 
 /// Taps on a 640 x 360 window: the logo (anywhere) at 5.5 s, the start button (bottom right) at 9 s.
 Json Taps() {

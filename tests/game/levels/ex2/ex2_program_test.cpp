@@ -5,6 +5,8 @@
 // zone takes it home; the ending counts all nine and gives three stars.
 #include "engine/core/data.hpp"
 
+#include "support/ProgramRun.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,13 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sky::Json;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using gametest::ReadFile;
 
 /// Touches on a 320 x 180 window: a tap to take off, then from 3 s a finger held low on the right
 /// until `until`.
@@ -68,43 +64,6 @@ Json BackAndForth() {
     return ev;
 }
 
-/// The values one watched column took, in order, repeats folded.
-std::vector<std::string> Walk(const std::string& csv, const std::string& column) {
-    std::istringstream rows(csv);
-    std::string line;
-    std::getline(rows, line);
-    std::vector<std::string> names;
-    {
-        std::istringstream h(line);
-        for (std::string n; std::getline(h, n, ',');) names.push_back(n);
-    }
-    std::size_t col = 0;
-    while (col < names.size() && names[col] != column) ++col;
-    std::vector<std::string> out;
-    if (col == names.size()) return out;
-    while (std::getline(rows, line)) {
-        std::vector<std::string> fields(1);
-        bool quoted = false;
-        for (char ch : line) {
-            if (ch == '"') quoted = !quoted;
-            if (ch == ',' && !quoted) fields.emplace_back();
-            else fields.back() += ch;
-        }
-        if (col >= fields.size()) continue;
-        std::string f = fields[col];
-        if (f.size() >= 2 && f.front() == '"') f = f.substr(1, f.size() - 2);
-        std::string json;
-        for (std::size_t i = 0; i < f.size(); ++i) {
-            json += f[i];
-            if (f[i] == '"' && i + 1 < f.size() && f[i + 1] == '"') ++i;
-        }
-        if (json.empty()) continue;
-        std::string v = Json::parse(json).dump();
-        if (out.empty() || out.back() != v) out.push_back(v);
-    }
-    return out;
-}
-
 struct Flight {
     const char* helicopter;
     double seconds;
@@ -131,11 +90,11 @@ TEST_P(Ex2Run, EveryDinosaurRescuedTheEndReachedAndThreeStars) {
     const std::string csv = ReadFile(dir / "w.csv");
     const Json r = Json::parse(ReadFile(dir / "r.json"));
 
-    const auto rescued = Walk(csv, "GameController:GameController.helperCount");
+    const auto rescued = gametest::WatchedValues(csv, "GameController:GameController.helperCount");
     ASSERT_FALSE(rescued.empty());
     EXPECT_EQ(rescued.back(), "9") << "every tyrannosaur";
-    EXPECT_EQ(Walk(csv, "EndZone:endScript.canIn"), (std::vector<std::string>{"true", "false"})) << "the end zone";
-    EXPECT_EQ(Walk(csv, "EndMain:endMainControl.saveCount"), std::vector<std::string>{"9"}) << "the ending counted them";
+    EXPECT_EQ(gametest::WatchedValues(csv, "EndZone:endScript.canIn"), (std::vector<std::string>{"true", "false"})) << "the end zone";
+    EXPECT_EQ(gametest::WatchedValues(csv, "EndMain:endMainControl.saveCount"), std::vector<std::string>{"9"}) << "the ending counted them";
     EXPECT_EQ(r["game"]["session"]["saveCount"], 9);
     EXPECT_EQ(r["game"]["session"]["dragonIndex"], 1);
     EXPECT_EQ(r["errors"], 0) << r["log"].dump(1);
@@ -167,7 +126,7 @@ TEST(Ex2Long, TenMinutesOnTheIslandWithACleanLog) {
     EXPECT_GE(r["game"]["rescued"].get<int>(), 5);
     // It went up and down the island, not round one spot.
     float lo = 1e9f, hi = -1e9f;
-    for (const std::string& v : Walk(ReadFile(dir / "w.csv"), "helicopter-ladder1:helicopterMove.targetPosition")) {
+    for (const std::string& v : gametest::WatchedValues(ReadFile(dir / "w.csv"), "helicopter-ladder1:helicopterMove.targetPosition")) {
         float x = Json::parse(v)[0].get<float>();
         lo = std::min(lo, x);
         hi = std::max(hi, x);

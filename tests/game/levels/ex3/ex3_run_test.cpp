@@ -6,6 +6,8 @@
 // ending shows ten dinosaurs and three stars.
 #include "engine/core/data.hpp"
 
+#include "support/ProgramRun.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,13 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sky::Json;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using gametest::ReadFile;
 
 /// Touches on a 1280 x 720 window.
 Json FlyAcross() {
@@ -46,16 +42,6 @@ Json FlyAcross() {
     for (int i = 0; i < 3; ++i) hold(3, 250, 520);
     for (int i = 0; i < 60; ++i) hold(3.5, 1000, 540);
     return ev;
-}
-
-/// The analytics events of a run, in order.
-std::vector<std::string> Events(const fs::path& file) {
-    std::vector<std::string> out;
-    std::istringstream lines(ReadFile(file));
-    std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty()) out.push_back(Json::parse(line)["event"].get<std::string>());
-    return out;
 }
 
 class Ex3Run : public ::testing::TestWithParam<const char*> {};
@@ -79,7 +65,7 @@ TEST_P(Ex3Run, EveryDinosaurRescuedTheEndZoneReachedAndThreeStars) {
     EXPECT_EQ(session["saveCount"], 10) << "every dinosaur delivered";
     EXPECT_EQ(session["dragonIndex"], 2) << "the ankylosaurus's island";
     // The level's end event, then the ending scene.
-    const auto events = Events(dir / "data" / "analytics.jsonl");
+    const auto events = gametest::AnalyticsEvents(dir / "data" / "analytics.jsonl");
     auto end = std::find(events.begin(), events.end(), "End_Exp3");
     ASSERT_NE(end, events.end());
     EXPECT_NE(std::find(end, events.end(), "Enter_endscene"), events.end());

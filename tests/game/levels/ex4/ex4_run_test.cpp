@@ -7,6 +7,8 @@
 // Screenshots at three points of the flight are kept in the scratch folder to look at.
 #include "engine/core/data.hpp"
 
+#include "support/ProgramRun.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,13 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sky::Json;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using gametest::ReadFile;
 
 /// Touches on a 1280 x 720 window.
 Json FlyAcross() {
@@ -48,16 +44,6 @@ Json FlyAcross() {
     // Low: the dinosaurs stand on the ground, and the jets lift a helicopter that flies along it.
     for (int i = 0; i < 75; ++i) hold(3.5, 1000, 600);
     return ev;
-}
-
-/// The analytics events of a run, in order.
-std::vector<std::string> Events(const fs::path& file) {
-    std::vector<std::string> out;
-    std::istringstream lines(ReadFile(file));
-    std::string line;
-    while (std::getline(lines, line))
-        if (!line.empty()) out.push_back(Json::parse(line)["event"].get<std::string>());
-    return out;
 }
 
 class Ex4Run : public ::testing::TestWithParam<const char*> {};
@@ -82,7 +68,7 @@ TEST_P(Ex4Run, EveryDinosaurRescuedTheEndZoneReachedAndThreeStars) {
     EXPECT_EQ(session["chooseHelicopter"], heli);
     EXPECT_EQ(session["saveCount"], 10) << "every dinosaur delivered";
     EXPECT_EQ(session["dragonIndex"], 3) << "the stegosaurus's island";
-    const auto events = Events(dir / "data" / "analytics.jsonl");
+    const auto events = gametest::AnalyticsEvents(dir / "data" / "analytics.jsonl");
     auto end = std::find(events.begin(), events.end(), "End_Exp4");
     ASSERT_NE(end, events.end());
     EXPECT_NE(std::find(end, events.end(), "Enter_endscene"), events.end());
