@@ -6,8 +6,10 @@
 #include "engine/core/resources.hpp"
 #include "game/setup/setup.hpp"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bench_game {
 
@@ -36,6 +38,20 @@ inline std::unique_ptr<sky::Engine> NewEngine(sky::Platform* platform, std::stri
     def.offline = true;
     if (!skylift::InstallSystems(*engine, def, error)) return nullptr;
     return engine;
+}
+
+/// Runs `frames` frames of `dt`, timing each: the frames' milliseconds are appended to `times` and
+/// their sum is returned (a benchmark's manual iteration time).
+inline double TimedFrames(sky::Engine& engine, int frames, float dt, std::vector<double>& times) {
+    double run = 0;
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        engine.Frame(dt);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        run += ms;
+        times.push_back(ms);
+    }
+    return run;
 }
 
 } // namespace bench_game

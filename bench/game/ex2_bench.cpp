@@ -66,14 +66,7 @@ void BM_Ex2Storm(benchmark::State& state) {
             return;
         }
         Script(*engine);
-        double run = 0;
-        for (int i = 0; i < kFrames; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            engine->Frame(kFrame);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            run += ms;
-            times.push_back(ms);
-        }
+        const double run = bench_game::TimedFrames(*engine, kFrames, kFrame, times);
         auto* level = GameController::_instance.Get();
         rescued = level ? level->helperCount : static_cast<int>(App::MgrData()->saveCount);
         if (rescued < 5) {

@@ -59,7 +59,6 @@ void BM_Ex3Flight(benchmark::State& state) {
     const auto& variant = GameController::kVariants[static_cast<std::size_t>(state.range(0))];
     const std::string helicopter = std::string("helicopter-") + variant.name;
     std::vector<double> times;
-    double worst = 0;
     std::size_t pooled = 0;
     for (auto _ : state) {
         sky::Random::InitState(1);
@@ -75,15 +74,7 @@ void BM_Ex3Flight(benchmark::State& state) {
             return;
         }
         Script(*engine);
-        double run = 0;
-        for (int i = 0; i < kFrames; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            engine->Frame(kFrame);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            run += ms;
-            times.push_back(ms);
-            worst = std::max(worst, ms);
-        }
+        const double run = bench_game::TimedFrames(*engine, kFrames, kFrame, times);
         auto* level = GameController::_instance.Get();
         if (!level || !level->helicopterCom || level->helicopterCom->state == helicopterState::stop) {
             state.SkipWithError("the helicopter never took off");
@@ -96,7 +87,7 @@ void BM_Ex3Flight(benchmark::State& state) {
     }
     std::sort(times.begin(), times.end());
     state.counters["median_frame_ms"] = times.empty() ? 0 : times[times.size() / 2];
-    state.counters["worst_frame_ms"] = worst;
+    state.counters["worst_frame_ms"] = times.empty() ? 0 : times.back();
     state.counters["pooled_objects"] = static_cast<double>(pooled);
     state.SetLabel(helicopter + " without rendering");
 }
