@@ -225,7 +225,7 @@ def scene():
              {"type": "UISprite", "picture": "Textures/helicopters/shared/arrow_inner.svg", "size": [100, 100], "depth": 1,
               "color": [1, 1, 1, 0]}],
              "children": [{"name": "Dino", "components": [
-                 {"type": "UISprite", "picture": "Textures/helicopters/shared/arrow_inner_dino.svg", "size": [96, 84],
+                 {"type": "UISprite", "picture": "Textures/dinosaurs/bawanglong/arrow_head.svg", "size": [96, 84],
                   "depth": 2, "color": [1, 1, 1, 0]}]}]}]},
         {"name": "Home", "template": "menu/Home"}]})
     # The back key asks first in a level; the guide button lies on the rope layer, which the
