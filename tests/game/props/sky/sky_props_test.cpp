@@ -93,6 +93,9 @@ protected:
         for (auto* p : engine.FindObjectsOfType<smokeInt>())
             if (seen.emplace(p->InstanceId(), Seen{p->Go().Name(), p->GetTransform().Position(), Now()}).second)
                 order.push_back(p->InstanceId());
+        engine.ForEachObject([&](sky::GameObject* go) {
+            if (go->Name() == "Audio:rainbow insufflation") rainbowSounds.insert(go->InstanceId());
+        });
     }
     std::vector<Seen> Puffs() {
         std::vector<Seen> out;
@@ -101,6 +104,8 @@ protected:
     }
     std::map<std::uint64_t, Seen> seen;
     std::vector<std::uint64_t> order;
+    /// The one-shot voices of the rainbow's blowing sound heard so far.
+    std::set<std::uint64_t> rainbowSounds;
 };
 
 // --- Rainbow -------------------------------------------------------------------------------------
@@ -223,6 +228,24 @@ TEST_F(RainbowWorld, QuickOffAndOnLeavesOneRightEnd) {
     for (double t : right)
         if (t - right[0] < 1.9) ++firstBurst;
     EXPECT_EQ(firstBurst, 4) << "two right ends would blow eight";
+}
+
+// The blowing sound plays with each burst only while the late camera sees the rainbow.
+TEST_F(RainbowWorld, BlowsWithASoundOnlyWhereTheLateCameraSeesIt) {
+    Fly();
+    Rainbow r = PlaceRainbow(1000);
+    r.root->GetTransform().SetPosition(HeliPos() + Vec3(200, 0, 0));
+    OffAndOn(r);
+    Seconds(6);
+    ASSERT_GE(Puffs().size(), 8u) << "it blows off screen too";
+    EXPECT_TRUE(rainbowSounds.empty());
+    r.root->GetTransform().SetPosition(HeliPos() + Vec3(0, 2, 0));
+    const std::size_t before = Puffs().size();
+    Seconds(8.5);
+    const std::size_t bursts = (Puffs().size() - before) / 4;
+    ASSERT_GE(bursts, 2u);
+    EXPECT_GE(rainbowSounds.size(), bursts);
+    EXPECT_LE(rainbowSounds.size(), bursts + 1) << "one sound a burst";
 }
 
 TEST_F(RainbowWorld, RainbowWithoutTemplatesSaysSoAndStaysOff) {
