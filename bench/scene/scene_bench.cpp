@@ -73,6 +73,9 @@ void ReportFrame(benchmark::State& state, const sky::RenderStats& f) {
     state.counters["texture_switches"] = f.textureSwitches;
     state.counters["rasters_held"] = static_cast<double>(sky::SdlTextureCache::Get().RasterCount());
     state.counters["raster_MiB"] = static_cast<double>(sky::SdlTextureCache::Get().RasterPixels()) * 4 / (1 << 20);
+    // What is uploaded (rasters not drawn for a while let go of their pixels), now and at most.
+    state.counters["pictures_MiB"] = static_cast<double>(f.pictureBytes) / (1 << 20);
+    state.counters["pictures_peak_MiB"] = static_cast<double>(f.picturePeakBytes) / (1 << 20);
 }
 
 // From nothing to the first frame on screen: the game's systems, the scene, its pictures.
@@ -197,6 +200,7 @@ void BM_Ex1PanDrawn(benchmark::State& state) {
             state.SkipWithError("ex1 did not load");
             return;
         }
+        w.render->ResetPicturePeak();
         w.engine->Frame(kFrame);
         float minX = 1e9f, maxX = -1e9f;
         for (sky::Renderer* r : w.engine->FindObjectsOfType<sky::Renderer>()) {

@@ -19,6 +19,11 @@ std::vector<GpuTexture*>& Live() {
     return *live;
 }
 
+// What the pictures hold and are about to hold (render thread only).
+std::uint64_t g_drawnFrame = 0;
+double g_drawnAt = 0;
+std::int64_t g_uploaded = 0, g_peakUploaded = 0, g_pending = 0;
+
 SDL_Surface* ToArgb(SDL_Surface* surface) {
     if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -102,6 +107,7 @@ GpuTexture::GpuTexture(int width, int height, std::string source, Producer produ
 GpuTexture::~GpuTexture() {
     ReleaseUpload();
     if (jobRunning_) {
+        g_pending -= Bytes();
         if (SDL_Surface* s = job_.get().surface) SDL_FreeSurface(s);
     }
     if (surface_) SDL_FreeSurface(surface_);
@@ -115,6 +121,7 @@ void GpuTexture::Prepare() {
     if (texture_ || surface_ || jobRunning_ || !producer_ || uploadFailed_) return;
     job_ = RunOnRasterWorker(producer_);
     jobRunning_ = true;
+    g_pending += Bytes();
 }
 
 SDL_Surface* GpuTexture::TakeProduced() {
@@ -123,6 +130,7 @@ SDL_Surface* GpuTexture::TakeProduced() {
         made = job_.get();
         jobRunning_ = false;
         job_ = {};
+        g_pending -= Bytes();
     } else if (producer_) {
         made = producer_();
     }
@@ -137,7 +145,13 @@ SDL_Surface* GpuTexture::Surface() {
 
 bool GpuTexture::HasPixels() const { return surface_ || texture_ || jobRunning_; }
 
+void GpuTexture::MarkDrawn() {
+    drawnFrame_ = g_drawnFrame;
+    drawnAt_ = g_drawnAt;
+}
+
 SDL_Texture* GpuTexture::Upload(SDL_Renderer* renderer) {
+    MarkDrawn();
     if (texture_ && owner_ == renderer) return texture_;
     if (texture_) ReleaseUpload();
     if (!renderer || uploadFailed_) return nullptr;
@@ -153,6 +167,8 @@ SDL_Texture* GpuTexture::Upload(SDL_Renderer* renderer) {
         return nullptr;
     }
     owner_ = renderer;
+    g_uploaded += Bytes();
+    g_peakUploaded = std::max(g_peakUploaded, g_uploaded);
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     if (producer_) {
@@ -164,7 +180,10 @@ SDL_Texture* GpuTexture::Upload(SDL_Renderer* renderer) {
 }
 
 void GpuTexture::ReleaseUpload() {
-    if (texture_) SDL_DestroyTexture(texture_);
+    if (texture_) {
+        SDL_DestroyTexture(texture_);
+        g_uploaded -= Bytes();
+    }
     texture_ = nullptr;
     owner_ = nullptr;
     uploadFailed_ = false;
@@ -175,6 +194,34 @@ void GpuTexture::ReleaseAllUploads() {
 }
 
 std::size_t GpuTexture::LiveCount() { return Live().size(); }
+
+void GpuTexture::BeginDrawnFrame(double now) {
+    ++g_drawnFrame;
+    g_drawnAt = now;
+}
+
+std::int64_t GpuTexture::ReleaseUploads(std::int64_t keepBytes, double drawnBefore) {
+    if (g_uploaded <= keepBytes) return 0;
+    std::vector<GpuTexture*> idle;
+    for (GpuTexture* t : Live())
+        if (t->texture_ && t->producer_ && t->drawnFrame_ != g_drawnFrame && t->drawnAt_ <= drawnBefore)
+            idle.push_back(t);
+    std::sort(idle.begin(), idle.end(), [](const GpuTexture* a, const GpuTexture* b) {
+        return a->drawnFrame_ != b->drawnFrame_ ? a->drawnFrame_ < b->drawnFrame_ : a->slot_ < b->slot_;
+    });
+    std::int64_t released = 0;
+    for (GpuTexture* t : idle) {
+        if (g_uploaded <= keepBytes) break;
+        released += t->Bytes();
+        t->ReleaseUpload();
+    }
+    return released;
+}
+
+std::int64_t GpuTexture::UploadedBytes() { return g_uploaded; }
+std::int64_t GpuTexture::PeakUploadedBytes() { return g_peakUploaded; }
+void GpuTexture::ResetPeakUploadedBytes() { g_peakUploaded = g_uploaded; }
+std::int64_t GpuTexture::PendingBytes() { return g_pending; }
 
 GpuTexture* AsGpu(const TexturePtr& t) { return t ? dynamic_cast<GpuTexture*>(t.get()) : nullptr; }
 

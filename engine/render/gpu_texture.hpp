@@ -5,8 +5,11 @@
 // the render thread when it is first drawn. Uploaded to the SDL renderer the first time it is
 // drawn; after an upload a produced picture lets its pixels go (the producer can make them again),
 // so a picture is held once, by the renderer. When the renderer goes away every upload is dropped.
+// A produced picture's upload may also be let go while it is not drawn (ReleaseUploads): holding a
+// picture costs nothing then, and drawing it again makes it again.
 #include "engine/render/draw.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -48,6 +51,9 @@ public:
     /// or the next upload.
     SDL_Surface* Surface();
     void ReleaseUpload();
+    /// Counts the picture as drawn in the current drawn frame (before its upload, so letting go of
+    /// idle pictures leaves it alone).
+    void MarkDrawn();
     /// True once the pixels exist or an upload holds them (tests: nothing is rasterised unasked).
     bool HasPixels() const;
 
@@ -55,8 +61,24 @@ public:
     static void ReleaseAllUploads();
     static std::size_t LiveCount();
 
+    /// Starts a drawn frame: what is uploaded from now on counts as drawn at `now` (unscaled
+    /// seconds). The render system calls it before a frame's first upload.
+    static void BeginDrawnFrame(double now);
+    /// Lets go of the uploads of produced pictures (SVG rasters; not PNGs or text, which could not
+    /// be made again) that were not drawn in this drawn frame nor after `drawnAfter`, the least
+    /// recently drawn first, until every upload together is at most `keepBytes`. Returns the bytes
+    /// let go. Such a picture stays valid: the next draw makes it again.
+    static std::int64_t ReleaseUploads(std::int64_t keepBytes, double drawnAfter);
+    /// Bytes of pixels uploaded to the renderer now (4 a pixel), and the most since ResetPeak.
+    static std::int64_t UploadedBytes();
+    static std::int64_t PeakUploadedBytes();
+    static void ResetPeakUploadedBytes();
+    /// Bytes of pixels asked of the workers and not yet uploaded (made ahead of their upload).
+    static std::int64_t PendingBytes();
+
 private:
     SDL_Surface* TakeProduced(); // waits for a running job, or produces here
+    std::int64_t Bytes() const { return static_cast<std::int64_t>(width_) * height_ * 4; }
     SDL_Surface* surface_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     SDL_Renderer* owner_ = nullptr;
@@ -68,6 +90,8 @@ private:
     std::shared_future<Made> job_;
     bool jobRunning_ = false;
     std::size_t slot_ = 0;
+    std::uint64_t drawnFrame_ = 0; // the drawn frame of its last upload or draw
+    double drawnAt_ = 0;           // unscaled seconds of that frame
 };
 
 /// The GpuTexture behind a Texture pointer (every Texture of the engine is one); nullptr otherwise.

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
 #include "engine/platform/platform.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/gpu_texture.hpp"
@@ -9,10 +10,15 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace sky {
 
@@ -53,6 +59,14 @@ constexpr float kGuardBand = 512.0f;
 
 // How many items ahead of the upload the workers make pictures (their pixels wait for the upload).
 constexpr std::size_t kPrepareAhead = 12;
+// ... and at most this many bytes of pixels made ahead and not yet uploaded (two of the largest
+// rasters a 1280 x 720 screen asks for, or several hundred small ones).
+constexpr std::int64_t kPrepareAheadBytes = 16ll << 20;
+// A picture drawn within this many unscaled seconds is not let go to make room (a picture that
+// blinks in and out of view, or one frame of a short clip, is not remade over and over).
+constexpr double kRecentlyDrawnSeconds = 0.5;
+// After this many bytes of pictures have been let go, the allocator hands its free pages back.
+constexpr std::int64_t kTrimAfterBytes = 4ll << 20;
 
 // SDL's software triangle filler multiplies a texel coordinate by the triangle's doubled, fixed-point
 // area in 32-bit integers: past 2^31 it reads texels far outside the picture (garbage, or a crash).
@@ -243,9 +257,13 @@ public:
         // The frame's pictures that have no pixels yet are started on the workers a few ahead of
         // the one being uploaded, so they are made side by side but not all held at once.
         std::size_t prepared = 0;
-        auto prepareAhead = [&](std::size_t upTo) {
-            for (; submit && prepared < order.size() && prepared < upTo; ++prepared)
+        auto prepareAhead = [&](std::size_t current, std::size_t upTo) {
+            for (; submit && prepared < order.size() && prepared < upTo; ++prepared) {
+                // Pixels made ahead wait for their upload beside the finished ones: a few large
+                // pictures at a time, never a dozen skies at once. The item being drawn always goes.
+                if (prepared > current && GpuTexture::PendingBytes() >= kPrepareAheadBytes) break;
                 if (GpuTexture* t = items_[order[prepared]].texture) t->Prepare();
+            }
         };
         std::size_t position = 0;
         GpuTexture* batchTex = nullptr;
@@ -265,7 +283,8 @@ public:
         };
         for (int k : order) {
             const Item& it = items_[k];
-            prepareAhead(++position + kPrepareAhead);
+            prepareAhead(position, position + 1 + kPrepareAhead);
+            ++position;
             stats.drawItems++;
             // A copied rectangle draws at once, so whatever the batch holds (drawn before it in the
             // sort) must reach the screen first.
@@ -285,6 +304,9 @@ public:
         flushBatch();
     }
 
+    /// A drawn frame: every picture collected is marked drawn, so letting go of idle pictures before
+    /// the flush never lets go of one this frame draws.
+    bool marking_ = false;
     /// The software renderer fills triangles slowly but copies rectangles fast: an upright sprite
     /// (one quad, axis-aligned, one colour, the whole picture) goes through SDL_RenderCopyEx there.
     bool software_ = false;
@@ -382,7 +404,10 @@ private:
             warnedForeign_ = true;
             Log::Warning("a texture not made by the texture cache was drawn; drawing it untextured");
         }
-        if (gpu) keep_.push_back(texture);
+        if (gpu) {
+            keep_.push_back(texture);
+            if (marking_) gpu->MarkDrawn();
+        }
         int v0 = static_cast<int>(verts_.size());
         verts_.resize(verts_.size() + static_cast<std::size_t>(nv));
         z_.resize(verts_.size());
@@ -667,6 +692,14 @@ bool InView(const Camera& cam, const CameraDrawList& list, const Vec3& mn, const
 } // namespace
 
 RenderSystem::RenderSystem(Platform& platform) : platform_(platform) {
+#if defined(__GLIBC__)
+    // The rasters are big, made on the workers and freed here. glibc gives each thread that
+    // allocates its own arena, and memory freed into an arena stays with it: four workers' arenas
+    // would each keep their own high mark of pictures. One arena for the threads that come after
+    // (the workers start with the first picture) keeps one high mark, which malloc_trim hands back.
+    static const bool oneArena = mallopt(M_ARENA_MAX, 1) == 1;
+    (void)oneArena;
+#endif
     previous_ = CurrentSystem();
     CurrentSystem() = this;
     overlay_ = std::make_unique<Overlay>(*this);
@@ -692,6 +725,7 @@ void RenderSystem::OnSceneLoaded(const std::string&) {
     // Two frames on: the new scene has asked for its pictures in the first, and the old scene's
     // objects (which still hold theirs) are freed at that frame's end.
     releaseUnusedPictures_ = 2;
+    sceneChangedSinceDrawn_ = true;
 }
 
 int RenderSystem::AddScreenPass(int order, std::function<void(ScreenDrawList&)> fn) {
@@ -742,6 +776,7 @@ void RenderSystem::DrawFrame() {
     if (!r || !engine) return;
     ++frameStamp_;
     stats_.drawn = drawing_;
+    if (drawing_) GpuTexture::BeginDrawnFrame(Time::UnscaledTime());
     platform_.BeginFrame();
     SDL_RendererInfo info;
     softwareFiller_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -776,7 +811,15 @@ void RenderSystem::DrawFrame() {
         if (c->IsActiveAndEnabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     CallCounter calls{stats_};
-    for (Camera* c : cameras) DrawCamera(*c, calls);
+    std::vector<std::unique_ptr<CameraPass>> camPasses;
+    for (Camera* c : cameras)
+        if (auto pass = CollectCamera(*c)) camPasses.push_back(std::move(pass));
+    if (drawing_) {
+        ReleaseIdlePictures(sceneChangedSinceDrawn_);
+        sceneChangedSinceDrawn_ = false;
+    }
+    for (auto& pass : camPasses) FlushCamera(*pass, calls);
+    camPasses.clear();
 
     UpdateVisibility();
 
@@ -796,31 +839,34 @@ void RenderSystem::DrawFrame() {
     if (releaseUnusedPictures_ > 0 && --releaseUnusedPictures_ == 0) {
         // What only the old scene used goes; what the new one drew is held by its renderers.
         TextureCache::Instance().Clear();
+        TrimMemory();
+    } else if (releasedSinceTrim_ >= kTrimAfterBytes) {
+        TrimMemory();
     }
+    stats_.pictureBytes = GpuTexture::UploadedBytes();
+    stats_.picturePeakBytes = GpuTexture::PeakUploadedBytes();
 }
 
-void RenderSystem::DrawCamera(Camera& cam, CallCounter& calls) {
-    SDL_Renderer* r = platform_.Renderer();
+// One camera's frame: its viewport and what it collected, flushed once every camera has collected.
+struct CameraPass {
+    Camera& cam;
+    SDL_Rect viewport;
+    CameraDrawList list;
+};
+
+std::unique_ptr<CameraPass> RenderSystem::CollectCamera(Camera& cam) {
     Vec4 pr = cam.PixelRect();
     int H = platform_.Height();
     SDL_Rect vp{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(H - (pr.y + pr.w))),
                 static_cast<int>(std::lround(pr.z)), static_cast<int>(std::lround(pr.w))};
-    if (vp.w <= 0 || vp.h <= 0) return;
-    if (drawing_) {
-        SDL_RenderSetViewport(r, &vp);
-        SDL_RenderSetClipRect(r, nullptr);
-        if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox) {
-            SDL_Color bg = ToSdl(cam.backgroundColor);
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
-            SDL_RenderFillRect(r, nullptr);
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-        }
-    }
+    if (vp.w <= 0 || vp.h <= 0) return nullptr;
     stats_.cameras++;
-    CameraDrawList list(cam, static_cast<float>(vp.w), static_cast<float>(vp.h));
+    auto pass = std::make_unique<CameraPass>(
+        CameraPass{cam, vp, CameraDrawList(cam, static_cast<float>(vp.w), static_cast<float>(vp.h))});
+    CameraDrawList& list = pass->list;
     list.software_ = software_;
     list.softwareFiller_ = softwareFiller_;
+    list.marking_ = drawing_;
     for (Renderer* rd : frameRenderers_) {
         if (!rd->IsAlive() || !rd->IsActiveAndEnabled()) continue; // an earlier draw may have changed it
         if (!cam.SeesLayer(rd->Go().Layer())) {
@@ -854,7 +900,50 @@ void RenderSystem::DrawCamera(Camera& cam, CallCounter& calls) {
         list.Begin(INT_MAX, INT_MAX, 0, 0);
         for (auto& [id, fn] : debugPasses_) fn(list);
     }
-    list.Flush(r, stats_, calls, drawing_);
+    return pass;
+}
+
+void RenderSystem::FlushCamera(CameraPass& pass, CallCounter& calls) {
+    SDL_Renderer* r = platform_.Renderer();
+    if (drawing_) {
+        SDL_RenderSetViewport(r, &pass.viewport);
+        SDL_RenderSetClipRect(r, nullptr);
+        const Camera& cam = pass.cam;
+        if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox) {
+            SDL_Color bg = ToSdl(cam.backgroundColor);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, bg.a);
+            SDL_RenderFillRect(r, nullptr);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        }
+    }
+    pass.list.Flush(r, stats_, calls, drawing_);
+}
+
+void RenderSystem::ResetPicturePeak() {
+    GpuTexture::ResetPeakUploadedBytes();
+    stats_.picturePeakBytes = GpuTexture::PeakUploadedBytes();
+}
+
+void RenderSystem::ReleaseIdlePictures(bool sceneChanged) {
+    // What the frame draws is marked; of the rest the least recently drawn goes first. Right after a
+    // scene change nothing counts as recent: the old scene's pictures go before the new scene's are
+    // made, so the two are never held together.
+    const std::int64_t keep = keptPictureBytes_ > 0
+                                  ? keptPictureBytes_
+                                  : kKeptScreens * 4 * static_cast<std::int64_t>(platform_.Width()) * platform_.Height();
+    double before = sceneChanged ? 1e300 : Time::UnscaledTime() - kRecentlyDrawnSeconds;
+    releasedSinceTrim_ += GpuTexture::ReleaseUploads(keep, before);
+}
+
+void RenderSystem::TrimMemory() {
+    releasedSinceTrim_ = 0;
+#if defined(__GLIBC__)
+    // Rasters are big and short-lived, made on the workers and freed here: glibc keeps the freed
+    // pages in its arenas (its mmap threshold climbs to the size of what was freed), so without
+    // this the process keeps every picture it ever held.
+    malloc_trim(0);
+#endif
 }
 
 void RenderSystem::UpdateVisibility() {

@@ -25,6 +25,7 @@ namespace sky {
 class Platform;
 class Camera;
 struct CallCounter; // inside the render piece: counts a frame's draw calls and texture switches
+struct CameraPass;  // inside the render piece: one camera's collected triangles
 
 /// Screen-pass orders the engine and the game agree on (lower draws first, under higher).
 inline constexpr int kScreenPassUI = 0;
@@ -42,6 +43,10 @@ struct RenderStats {
     int textureSwitches = 0; // draw calls whose texture differs from the call before
     int refused = 0;        // triangles dropped because a point of theirs cannot be drawn
     bool drawn = false;     // false when the frame was not drawn (SetDrawing(false))
+    /// Bytes of pixels uploaded to the renderer after the frame (4 a pixel), and the most at any
+    /// time since the picture figures were last reset (ResetPicturePeak).
+    std::int64_t pictureBytes = 0;
+    std::int64_t picturePeakBytes = 0;
 };
 
 class RenderSystem : public EngineSystem {
@@ -107,13 +112,25 @@ public:
     /// Draws the frame without presenting it (Render() is this plus Present when auto-present is on).
     void DrawFrame();
 
+    // Picture memory ----------------------------------------------------------------------------
+    /// Pictures not drawn for a while are let go (made again when next drawn) once all pictures
+    /// together pass this many bytes; 0 (the default) means kKeptScreens screens' worth of pixels.
+    /// What a frame draws is always kept, however much that is.
+    void SetKeptPictureBytes(std::int64_t bytes) { keptPictureBytes_ = bytes; }
+    static constexpr std::int64_t kKeptScreens = 4;
+    /// Starts the peak of RenderStats::picturePeakBytes again from what is uploaded now.
+    void ResetPicturePeak();
+
 private:
     struct Pass {
         int id;
         int order;
         std::function<void(ScreenDrawList&)> fn;
     };
-    void DrawCamera(Camera& cam, CallCounter& calls);
+    std::unique_ptr<CameraPass> CollectCamera(Camera& cam);
+    void FlushCamera(CameraPass& pass, CallCounter& calls);
+    void ReleaseIdlePictures(bool sceneChanged);
+    void TrimMemory();
     void UpdateVisibility();
 
     Platform& platform_;
@@ -131,6 +148,9 @@ private:
     bool rectangleCopies_ = true;
     bool showStats_ = false;
     int releaseUnusedPictures_ = 0; // frames until what no scene holds is let go
+    bool sceneChangedSinceDrawn_ = false; // no frame drawn since a scene was loaded
+    std::int64_t keptPictureBytes_ = 0;
+    std::int64_t releasedSinceTrim_ = 0; // picture bytes let go since the allocator last gave pages back
     std::vector<std::uint64_t> refusedWarned_; // renderers already warned about points beyond drawing
     bool software_ = false; // upright sprites are copied as rectangles (the CPU renderer, copies on)
     bool softwareFiller_ = false; // the SDL renderer draws on the CPU (headless, or no GPU driver)

@@ -154,6 +154,26 @@ SDL_Surface* ToArgb(SDL_Surface* s) {
     return s;
 }
 
+// The rasteriser hands back RGBA bytes (SDL's ABGR8888) and the pictures are ARGB8888: red and
+// blue swap places in the same buffer, instead of converting into a second raster-sized one on
+// every worker at once. Any other format is converted.
+SDL_Surface* ToArgbInPlace(SDL_Surface* s) {
+    if (!s || s->format->format != SDL_PIXELFORMAT_ABGR8888 || SDL_MUSTLOCK(s)) return ToArgb(s);
+    SDL_PixelFormat* argb = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+    if (!argb) return ToArgb(s);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = row[x];
+            row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    }
+    // Nothing has been blitted from the surface yet, so no blit mapping remembers the old format.
+    SDL_FreeFormat(s->format);
+    s->format = argb;
+    return s;
+}
+
 } // namespace
 
 int SvgRasterStep(int pixels) {
@@ -264,7 +284,7 @@ TexturePtr SdlTextureCache::Raster(const std::string& path, Entry& e, int side) 
         if (!disk.empty())
             if (SDL_Surface* cached = ReadRaster(disk, w, h)) return {cached, {}};
         SDL_RWops* rw = Over(*bytes);
-        SDL_Surface* surf = ToArgb(IMG_LoadSizedSVG_RW(rw, w, h));
+        SDL_Surface* surf = ToArgbInPlace(IMG_LoadSizedSVG_RW(rw, w, h));
         SDL_RWclose(rw);
         if (!surf)
             return {nullptr, "picture \"" + path + "\" cannot be rasterised at " + std::to_string(w) + "x" +

@@ -1,7 +1,9 @@
 // The picture cache: rasters shared by every sprite and across a scene change, let go when no scene
-// uses them, capped in size, and kept on disk so the next start reads them instead.
+// uses them, capped in size, and kept on disk so the next start reads them instead; pictures long
+// out of view let go of their pixels once the pictures together pass what may be kept.
 #include "render_fixture.hpp"
 
+#include "engine/render/gpu_texture.hpp"
 #include "engine/render/texture_cache_impl.hpp"
 
 #include <SDL.h>
@@ -122,6 +124,66 @@ TEST_F(PictureCacheTest, TheDiskCacheServesTheNextStartAndADamagedEntryIsMadeAga
     EXPECT_TRUE(Near(Pixel(kW / 2 + 40, kH / 2), first, 0));
     EXPECT_GT(std::filesystem::file_size(files[0]), 100u);
     EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+}
+
+std::int64_t Bytes(const TexturePtr& t) { return static_cast<std::int64_t>(t->Width()) * t->Height() * 4; }
+
+TEST_F(PictureCacheTest, APictureLongOutOfViewLetsGoOfItsPixelsAndIsMadeAgainWhenSeenAgain) {
+    auto& cache = SdlTextureCache::Get();
+    render->SetKeptPictureBytes(1); // nothing that is out of view may stay
+    Camera* cam = OrthoCamera(1);
+    auto* arrow = Sprite("Textures/arrow.svg", {0, 0, 0}, {2, 1});
+    auto* square = Sprite("Textures/blue_square.svg", {10, 0, 0}, {1, 1});
+    engine->Frame(1.0f / 60);
+    Draw();
+    const Rgba first = Pixel(kW / 2 + 40, kH / 2);
+    GpuTexture* arrowPicture = AsGpu(arrow->CurrentTexture());
+    ASSERT_NE(arrowPicture, nullptr);
+    EXPECT_TRUE(arrowPicture->HasPixels());
+
+    cam->GetTransform().SetPosition({10, 0, -10});
+    engine->Frame(0.1f);
+    EXPECT_TRUE(arrowPicture->HasPixels()) << "drawn a moment ago: a picture that blinks out of view is kept";
+    engine->Frame(1.0f);
+    EXPECT_FALSE(arrowPicture->HasPixels()) << "a second out of view, over the kept bytes";
+    ASSERT_NE(square->CurrentTexture(), nullptr);
+    EXPECT_TRUE(AsGpu(square->CurrentTexture())->HasPixels()) << "what the frame draws stays, however little may be kept";
+    EXPECT_EQ(GpuTexture::UploadedBytes(), Bytes(square->CurrentTexture()));
+    EXPECT_EQ(arrow->CurrentTexture().get(), arrowPicture) << "the sprite's picture is still valid";
+
+    cam->GetTransform().SetPosition({0, 0, -10});
+    Draw();
+    EXPECT_TRUE(Near(Pixel(kW / 2 + 40, kH / 2), first, 0)) << "made again, the same";
+    EXPECT_EQ(cache.Rasterisations("Textures/arrow.svg"), 2) << "no disk cache here: rasterised again";
+    EXPECT_EQ(GpuTexture::PendingBytes(), 0);
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0u);
+
+    // With room to keep it, a picture out of view keeps its pixels.
+    render->SetKeptPictureBytes(0);
+    cam->GetTransform().SetPosition({10, 0, -10});
+    engine->Frame(1.0f);
+    EXPECT_TRUE(arrowPicture->HasPixels());
+}
+
+TEST_F(PictureCacheTest, ASceneChangeLetsGoOfTheOldScenesPicturesBeforeTheNewScenesAreMade) {
+    auto& cache = SdlTextureCache::Get();
+    render->SetKeptPictureBytes(1);
+    ASSERT_TRUE(engine->LoadSceneFromJson(SceneWith({"Textures/arrow.svg", "Textures/red_circle.svg"}), "a"));
+    engine->Frame(1.0f / 60);
+    auto sprites = engine->FindObjectsOfType<SpriteRenderer>();
+    ASSERT_EQ(sprites.size(), 2u);
+    std::weak_ptr<Texture> circle = sprites[1]->CurrentTexture();
+    ASSERT_TRUE(AsGpu(circle.lock())->HasPixels());
+
+    ASSERT_TRUE(engine->LoadSceneFromJson(SceneWith({"Textures/arrow.svg", "Textures/blue_square.svg"}), "b"));
+    render->ResetPicturePeak();
+    engine->Frame(1.0f / 60); // at once, well within the time a picture counts as just drawn
+    sprites = engine->FindObjectsOfType<SpriteRenderer>();
+    ASSERT_EQ(sprites.size(), 2u);
+    const std::int64_t next = Bytes(sprites[0]->CurrentTexture()) + Bytes(sprites[1]->CurrentTexture());
+    EXPECT_EQ(render->LastFrame().picturePeakBytes, next) << "the old scene's circle was let go first";
+    EXPECT_EQ(cache.Rasterisations("Textures/arrow.svg"), 1) << "the picture both scenes draw was kept";
+    if (auto c = circle.lock()) EXPECT_FALSE(AsGpu(c)->HasPixels());
 }
 
 } // namespace
