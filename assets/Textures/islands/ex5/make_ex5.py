@@ -239,10 +239,10 @@ def smooth(pts):
 
 def cloud():
     s = Svg(0, 0, 4, 2)
-    for cx, cy, rx, ry in ((1.1, 0.85, 0.8, 0.55), (2.0, 1.15, 0.9, 0.75), (2.9, 0.85, 0.8, 0.55)):
+    # Round puffs on a round belly, soft pink underneath: no flat edge to show from below.
+    s.poly(ellipse(2.0, 0.62, 1.75, 0.42), "#F6E4EE", stroke=None)
+    for cx, cy, rx, ry in ((1.05, 0.9, 0.78, 0.55), (2.0, 1.2, 0.92, 0.72), (2.95, 0.9, 0.78, 0.55), (2.0, 0.78, 1.5, 0.4)):
         s.poly(ellipse(cx, cy, rx, ry), "#FFFFFF", stroke=None)
-    s.poly(rect(0.35, 0.3, 3.65, 0.8), "#FFFFFF", stroke=None)
-    s.poly(rect(0.5, 0.3, 3.5, 0.55), "#F6E4EE", stroke=None)
     s.write("cloud.svg")
 
 
@@ -362,6 +362,8 @@ def billboard_template():
     with open(os.path.join(PREFABS, "breakables", "billboard.json")) as f:
         t = json.load(f)
     t["name"] = "billboard"
+    # The chain picture on the root only marks the sandbox's billboard; nothing here watches it.
+    t["components"] = [c for c in t["components"] if c["type"] != "SpriteRenderer"]
     for c in t["children"]:
         c["layer"] = 23
         sprite = next(k for k in c["components"] if k["type"] == "SpriteRenderer")
