@@ -737,7 +737,7 @@ def level_frame(objs, born, end_x, helpers, controller):
                          battery("FireworkLeft", (-4.2, dy + 0.36), [(-1.5, 5.2, "yellow"), (0.8, 6.6, "pink"), (-3.0, 7.4, "blue")]),
                          battery("FireworkRight", (-0.8, dy + 0.36), [(1.4, 5.6, "pink"), (-0.9, 7.0, "blue"), (2.8, 7.6, "yellow")]),
                          battery("FireworkFar", (-6.3, dy + 0.0), [(-1.0, 6.2, "blue"), (1.6, 7.9, "yellow")])]})
-    gc = {"type": "GameController", "BGM": "thunder", "helpers": helpers,
+    gc = {"type": "GameController", "BGM": "fire_music", "helpers": helpers,
           "savePostionInScene": [[0, 0.12, 0], [-0.62, -1.3, 0], [-0.62, -1.3, 0], [-0.62, -1.3, 0]],
           "bornPositionInScene": [[0, 0, 0]] * 12}
     gc.update(controller)

@@ -239,7 +239,7 @@ def scene():
     objects.append(end_zone)
     variants = [0, 0, 0.24, 0, -0.21, 1.04, -0.24, -0.64, -0.1, -0.04, -0.34, 0]
     objects.append({"name": "GameController", "components": [{
-        "type": "GameController", "BGM": "thunder", "endDebugPrint": "End_Exp2", "dragonIndex": 1,
+        "type": "GameController", "BGM": "storm_music", "endDebugPrint": "End_Exp2", "dragonIndex": 1,
         "helpers": [{"ref": "bawanglong%d" % (i + 1)} for i in range(len(DINOS))],
         "cameraLimitRange": [25.8, -11.8, -32, 132],
         # The floor keeps the child's helicopter clear of the hilltops it flies between; a rescue

@@ -57,7 +57,7 @@ TEST_F(Ex2, EveryHelicopterParksOnTheHelipad) {
         for (auto& l : sky::Log::Last(5))
             if (l.level != sky::LogLevel::Info) ADD_FAILURE() << l.text;
     }
-    EXPECT_TRUE(App::MgrAudio()->IsPlaying("thunder")) << "the level's music";
+    EXPECT_TRUE(App::MgrAudio()->IsPlaying("storm_music")) << "the level's music";
 }
 
 class Ex2Whole : public Ex2, public ::testing::WithParamInterface<const char*> {

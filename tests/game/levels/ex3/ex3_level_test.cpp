@@ -60,7 +60,7 @@ TEST_F(Ex3, EveryHelicopterParksOnTheHelipadWithTheSnowPropsInPlace) {
         ASSERT_TRUE(h);
         EXPECT_EQ(h->Name().rfind("jialong", 0), 0u);
     }
-    EXPECT_TRUE(App::MgrAudio()->IsPlaying("thunder")) << "the level's music";
+    EXPECT_TRUE(App::MgrAudio()->IsPlaying("snow_music")) << "the level's music";
     // Every family is there and working from the start: the spawners' pools fill, the throwers throw.
     auto spawners = engine.FindObjectsOfType<createSnowScript>();
     ASSERT_EQ(spawners.size(), 3u);

@@ -70,7 +70,7 @@ TEST_F(Ex4, EveryHelicopterParksOnTheHelipadWithTheFirePropsInPlace) {
         names.insert(h->Name());
     }
     EXPECT_EQ(names.size(), 10u) << "the tap tells dinosaurs apart by name";
-    EXPECT_TRUE(App::MgrAudio()->IsPlaying("thunder")) << "the level's music";
+    EXPECT_TRUE(App::MgrAudio()->IsPlaying("fire_music")) << "the level's music";
     // Every family is there, most of them more than once, ready from the start.
     auto volcanoes = engine.FindObjectsOfType<huoqiuScript>();
     EXPECT_EQ(volcanoes.size(), 2u);
