@@ -4,6 +4,7 @@
 #include "engine/core/random.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/render/particle_system.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/props/thunder/thunderTools.hpp"
 
@@ -14,7 +15,13 @@ void bigLightning::OnTriggerEnter2D(sky::Collider2D* other) {
     Burst();
     state = 0;
     Go().SetActive(false);
-    if (heli && heli->LightParticleSystem) heli->LightParticleSystem->SetActive(true);
+    if (heli && heli->LightParticleSystem) {
+        // The helicopter's flash is a one-off burst of sparks: switched on the first time, and
+        // restarted for every later bolt (switching on an object already on plays nothing).
+        sky::GameObject* flash = heli->LightParticleSystem.Get();
+        flash->SetActive(true);
+        if (auto* ps = flash->GetComponent<sky::ParticleSystem>()) ps->Play();
+    }
 }
 
 void bigLightning::Burst() {

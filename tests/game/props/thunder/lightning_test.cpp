@@ -1,10 +1,11 @@
 // The big bolts: a drop 0.4 s after the helicopter enters the row's zone, the straight 4 s fall of
 // 100 units, the return and re-arming, a second entry that drops only the armed ones, and a bolt
-// that meets the helicopter bursting into sparks that lean the way they fly and lighting the
-// helicopter's light effect.
+// that meets the helicopter bursting into sparks that lean the way they fly and flashing the
+// helicopter's burst of light.
 #include "storm_world.hpp"
 
 #include "engine/physics/rigidbody2d.hpp"
+#include "engine/render/particle_system.hpp"
 #include "game/props/thunder/bigLightning.hpp"
 #include "game/props/thunder/bigLightningControl.hpp"
 
@@ -83,8 +84,11 @@ TEST_F(Bolts, BoltThatMeetsTheHelicopterBurstsIntoSparks) {
     control->OnTriggerEnter2D(PlayerCollider());
     ASSERT_TRUE(RunUntil([&] { return !bolts[1]->ActiveSelf(); }, 2));
     EXPECT_TRUE(heli->LightParticleSystem->ActiveSelf());
+    auto* flash = heli->LightParticleSystem->GetComponent<sky::ParticleSystem>();
+    ASSERT_NE(flash, nullptr);
     EXPECT_EQ(Bolt(1)->state, 0);
     Frames(1);
+    EXPECT_GT(flash->ParticleCount(), 0) << "the helicopter flashes";
     EXPECT_EQ(CountNamed("Spark1") + CountNamed("Spark2"), bigLightning::kSparks);
     EXPECT_EQ(CountNamed("Spark3"), 0) << "the last template is never picked";
     // The others fall on past it and come back; the burst one stays gone.
@@ -93,6 +97,11 @@ TEST_F(Bolts, BoltThatMeetsTheHelicopterBurstsIntoSparks) {
     EXPECT_FALSE(bolts[1]->ActiveSelf());
     EXPECT_EQ(Bolt(1)->state, 0);
     EXPECT_EQ(CountNamed("Spark1") + CountNamed("Spark2"), 0) << "sparks last 5 s";
+    EXPECT_FALSE(flash->IsAlive()) << "the flash is a burst, not a light left on";
+    // The next bolt that meets the helicopter flashes it again.
+    Bolt(0)->OnTriggerEnter2D(PlayerCollider());
+    Frames(1);
+    EXPECT_GT(flash->ParticleCount(), 0);
 }
 
 // Many bursts (150 sparks): each spark starts too small to see, within 1.5 x 4.5 of the bolt, grows to
