@@ -133,11 +133,15 @@ sky::Routine helicopterMove::helicopterAddForce(Vec3 dir, float waitTime) {
     canOperation = false;
     isFloat = false;
     co_await sky::WaitSeconds{waitTime * 0.5f};
-    targetPosition = GetTransform().Position(); // settle where the jolt left it
+    // Settle where the jolt left it, unless a rescue or the end zone holds the helicopter: their
+    // target is where the helicopter has to be, and they give the finger back themselves. Settling
+    // there left a ladder swinging out of the dinosaur's reach for good.
+    const bool held = state == helicopterState::help;
+    if (!held) targetPosition = GetTransform().Position();
     co_await sky::WaitSeconds{waitTime};
     isNotRotation = false;
     canOperation = true;
-    if (fingerHelper) fingerHelper->FingerSwitch = true;
+    if (fingerHelper && state != helicopterState::help) fingerHelper->FingerSwitch = true;
 }
 
 void helicopterMove::SetElec(bool on) {

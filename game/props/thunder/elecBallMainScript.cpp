@@ -62,6 +62,8 @@ void elecBallMainScript::OnTriggerEnter2D(sky::Collider2D* other) {
         tool->YieldMethod(0.1f, [h, touched] {
             helicopterMove* m = h.Get();
             if (!m) return;
+            // A helicopter held for a rescue keeps the target the rescue gave it.
+            if (m->state != helicopterState::fly) return;
             if (touched) m->targetPosition = touched->GetTransform().Position();
             m->pointPosition = true;
         });

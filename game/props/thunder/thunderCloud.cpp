@@ -55,7 +55,9 @@ sky::Routine thunderCloud::strike(sky::Ref<helicopterMove> heli) {
     co_await sky::WaitSeconds{0.833f};
     Play("daiji");
     isin = true;
-    if (helicopterMove* h = heli.Get()) h->pointPosition = true;
+    // Back to chasing the finger's point, but only for a helicopter the child is flying: one held
+    // over a save point must head for that point itself, or it overshoots and never settles.
+    if (helicopterMove* h = heli.Get(); h && h->state == helicopterState::fly) h->pointPosition = true;
 }
 
 sky::Routine thunderCloud::disperse(sky::Ref<helicopterMove> heli) {

@@ -45,6 +45,9 @@ void thunderScript::OnTriggerEnter2D(sky::Collider2D* other) {
 sky::Routine thunderScript::stop(sky::Ref<helicopterMove> heli) {
     co_await sky::WaitSeconds{0.2f};
     helicopterMove* h = heli.Get();
-    if (h) h->targetPosition = h->GetTransform().Position();
+    // Stop where the brake left it, and hand the finger back, only while the child is flying: a
+    // rescue holds the helicopter over its save point and gives the finger back itself.
+    if (!h || h->state != helicopterState::fly) co_return;
+    h->targetPosition = h->GetTransform().Position();
     if (FingerHelper* finger = thunder::Finger(h)) finger->FingerSwitch = true;
 }

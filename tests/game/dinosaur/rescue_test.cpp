@@ -3,6 +3,8 @@
 // and the touch input, and what is given back at the end.
 #include "dinosaur_world.hpp"
 
+#include "engine/physics/collider2d.hpp"
+#include "engine/physics/contact.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/tween/tween.hpp"
 #include "game/dinosaur/IRescueBreakable.hpp"
@@ -251,6 +253,55 @@ TEST_P(RealRopes, TheRescueEndsWithTheDinosaurAboard) {
 
 INSTANTIATE_TEST_SUITE_P(Templates, RealRopes, ::testing::Values("ladder1", "ladder3", "extract1", "line1", "line2"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A storm prop that strikes while the helicopter hovers over the save point knocks it aside and
+// plays with its steering flags. Whatever it leaves behind, the rescue must still settle and end:
+// a shocked helicopter that chased a point ten units past the save point never came within reach of
+// the dinosaur again.
+struct StrikeCase {
+    const char* templ;
+    const char* variant;
+};
+std::ostream& operator<<(std::ostream& o, const StrikeCase& c) { return o << c.templ << " on " << c.variant; }
+
+class StruckMidRescue : public DinoWorld, public ::testing::WithParamInterface<StrikeCase> {};
+
+TEST_P(StruckMidRescue, TheRescueStillEndsWithTheDinosaurAboard) {
+    const StrikeCase& c = GetParam();
+    ASSERT_TRUE(Load(c.variant, {DinoPlan{}}, true, {}, false));
+    // High above the rescue, so only the strike below reaches the helicopter.
+    sky::GameObject* prop = engine.Instantiate(c.templ, HeliPos() + Vec3(0, 40, 0), sky::Quat(1, 0, 0, 0));
+    ASSERT_NE(prop, nullptr);
+    Frames(2);
+    std::vector<sky::ContactListener*> listeners;
+    for (auto* comp : prop->GetComponentsInChildren<sky::Component>(true))
+        if (auto* l = dynamic_cast<sky::ContactListener*>(comp)) listeners.push_back(l);
+    ASSERT_FALSE(listeners.empty());
+    sky::Collider2D* player = heli->Go().GetComponent<sky::Collider2D>();
+    ASSERT_TRUE(player && player->GetGameObject()->CompareTag("Player"));
+
+    int strikes = 0;
+    engine.OnAfterPhysicsStep([&] {
+        if (strikes || State() != "waitJump") return;
+        ++strikes;
+        for (auto* l : listeners) l->OnTriggerEnter2D(player);
+    });
+    FlyTo(D()->GetTransform().Position());
+    ASSERT_TRUE(RunUntilState("saved", 40)) << "stuck in " << State();
+    EXPECT_EQ(strikes, 1);
+    EXPECT_EQ(D()->Go().Parent(), heli->savePosition.Get());
+    // And once the rescue is over the helicopter flies as before.
+    EXPECT_TRUE(heli->pointPosition);
+    EXPECT_EQ(heli->state, helicopterState::fly);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storm, StruckMidRescue,
+                         ::testing::Values(StrikeCase{"thunder/Cloud", "ladder1"}, StrikeCase{"thunder/SmallCloud", "line1"},
+                                           StrikeCase{"thunder/BallCloud", "extract1"}, StrikeCase{"thunder/Cloud", "extract2"}),
+                         [](const ::testing::TestParamInfo<StrikeCase>& info) {
+                             std::string n = std::string(info.param.templ).substr(8) + "_" + info.param.variant;
+                             return n;
+                         });
 
 // ---- the camera ------------------------------------------------------------------------------------
 
