@@ -13,17 +13,31 @@ void selectMapLayout::Reflect(sky::FieldList<selectMapLayout>& f) {
     f.Field("mapCamera", &selectMapLayout::mapCamera)
         .Field("cell", &selectMapLayout::cell)
         .Field("backgrounds", &selectMapLayout::backgrounds)
+        .Field("cornerClear", &selectMapLayout::cornerClear)
         .Field("columns", &selectMapLayout::columns)
         .Field("rows", &selectMapLayout::rows);
 }
 
-float selectMapLayout::HalfHeightFor(float aspect, sky::Vec2 cell, int columns, int rows) {
-    return std::max(0.5f * cell.y * static_cast<float>(rows), 0.5f * cell.x * static_cast<float>(columns) / aspect);
+float selectMapLayout::BandShare(float aspect, int columns, int rows, float cornerClear) {
+    if (!(cornerClear > 0) || !(aspect > 0)) return 0;
+    // The UI is 1024 units wide and 1024 / aspect high. Never more than half the view, so a very
+    // odd window still shows its islands.
+    const float share = columns > rows ? cornerClear / 1024.0f : cornerClear * aspect / 1024.0f;
+    return std::min(share, 0.5f);
 }
 
-sky::Vec2 selectMapLayout::GridFor(float aspect, sky::Vec2 cell) {
+float selectMapLayout::HalfHeightFor(float aspect, sky::Vec2 cell, int columns, int rows, float cornerClear) {
+    const float band = BandShare(aspect, columns, rows, cornerClear);
+    const float wide = columns > rows ? 1 - band : 1, high = columns > rows ? 1 : 1 - band;
+    return std::max(0.5f * cell.y * static_cast<float>(rows) / high,
+                    0.5f * cell.x * static_cast<float>(columns) / (aspect * wide));
+}
+
+sky::Vec2 selectMapLayout::GridFor(float aspect, sky::Vec2 cell, float cornerClear) {
     // The smaller half height draws the same cells bigger on the same screen.
-    return HalfHeightFor(aspect, cell, 3, 2) <= HalfHeightFor(aspect, cell, 2, 3) ? sky::Vec2(3, 2) : sky::Vec2(2, 3);
+    return HalfHeightFor(aspect, cell, 3, 2, cornerClear) <= HalfHeightFor(aspect, cell, 2, 3, cornerClear)
+               ? sky::Vec2(3, 2)
+               : sky::Vec2(2, 3);
 }
 
 sky::Camera* selectMapLayout::ViewCamera() const { return mapCamera ? mapCamera.Get() : sky::Camera::Main(); }
@@ -50,7 +64,7 @@ void selectMapLayout::Layout() {
     if (!(aspect > 0) || !std::isfinite(aspect)) return;
     laidOutAspect_ = aspect;
 
-    const sky::Vec2 grid = GridFor(aspect, cell);
+    const sky::Vec2 grid = GridFor(aspect, cell, cornerClear);
     columns = static_cast<int>(grid.x);
     rows = static_cast<int>(grid.y);
     sky::GameObject& self = Go();
@@ -63,10 +77,14 @@ void selectMapLayout::Layout() {
         t.SetLocalPosition({x, y, t.LocalPosition().z});
     }
 
-    // Centre the camera on the grid and show all of it.
-    const float halfHeight = HalfHeightFor(aspect, cell, columns, rows);
+    // Show all of the grid, centred in what the free band leaves of the view: the camera looks a
+    // little left of (or above) the grid's centre by half the band.
+    const float halfHeight = HalfHeightFor(aspect, cell, columns, rows, cornerClear);
+    const float band = BandShare(aspect, columns, rows, cornerClear);
     sky::Transform& camT = cam->GetTransform();
-    const sky::Vec3 centre = GetTransform().Position();
+    const sky::Vec3 gridCentre = GetTransform().Position();
+    const sky::Vec3 centre = columns > rows ? gridCentre - sky::Vec3(band * halfHeight * aspect, 0, 0)
+                                            : gridCentre + sky::Vec3(0, band * halfHeight, 0);
     sky::Vec3 camPos = camT.Position();
     if (cam->orthographic) {
         cam->orthographicSize = halfHeight;

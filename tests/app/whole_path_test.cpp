@@ -39,7 +39,7 @@ Json ThroughEveryScreen() {
     tap(5.5, 320, 180);  // the logo, anywhere
     tap(9.0, 546, 266);  // the title's start button, bottom right
     tap(14.0, 110, 215); // the first helicopter of the row, once it has slid in
-    tap(19.0, 106, 120); // the first island, top left
+    tap(19.0, 198, 107); // the first island, top left, beside the home button
     const double level = 24.0;
     tap(level + 0.5, 320, 124); // take off
     struct Hold {
@@ -129,9 +129,9 @@ TEST(WholePathFromArchives, AnIslandChosenOnTheSelectStartsFromItsArchive) {
     const fs::path dir = fs::path(SKYLIFT_TEST_SCRATCH) / "whole_path" / "bundle";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // 640 x 360: the first island is in the top left cell.
-    Json touches = Json::array({{{"t", 1.0}, {"type", "down"}, {"x", 106}, {"y", 92}, {"finger", 0}},
-                                {{"t", 1.1}, {"type", "up"}, {"x", 106}, {"y", 92}, {"finger", 0}}});
+    // 640 x 360: the first island is in the top left cell, right of the home button.
+    Json touches = Json::array({{{"t", 1.0}, {"type", "down"}, {"x", 198}, {"y", 107}, {"finger", 0}},
+                                {{"t", 1.1}, {"type", "up"}, {"x", 198}, {"y", 107}, {"finger", 0}}});
     std::ofstream(dir / "touches.json") << touches.dump();
     const std::string cmd = std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --size 640x360 --seconds 9" +
                             " --scene selectmap --asset-type Bundle --input '" + (dir / "touches.json").string() +

@@ -431,6 +431,8 @@ def scene():
              {"type": "GestureRecognizer", "fingerDown": False, "fingerUp": False, "tap": True, "drag": False},
              {"type": "selectSceneControl", "waitAnimationTime": 5},
              {"type": "selectMapLayout", "mapCamera": {"ref": "Main Camera"}, "cell": list(CELL),
+              # the home button stands in the top-left corner, 15 to 165 UI units in from the edges
+              "cornerClear": 175,
               "backgrounds": [{"ref": "Sea"}]},
          ],
          "children": islands},

@@ -28,9 +28,10 @@ TEST_P(SelectMapRun, ATapOnTheFirstIslandReachesItsLevel) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     // 1280 x 720: the islands stand three by two, island 1 in the top left cell, centred at
-    // (-8, 3.3) world units under a camera 13.5 units high, which is pixel (213, 184).
-    Json touches = Json::array({{{"t", 1.0}, {"type", "down"}, {"x", 213}, {"y", 184}, {"finger", 0}},
-                                {{"t", 1.1}, {"type", "up"}, {"x", 213}, {"y", 184}, {"finger", 0}}});
+    // (-8, 3.3) world units. The camera is 16.28 units high and looks 2.47 units left of the grid's
+    // centre (the home button's band on the left), which puts the island at pixel (396, 214).
+    Json touches = Json::array({{{"t", 1.0}, {"type", "down"}, {"x", 396}, {"y", 214}, {"finger", 0}},
+                                {{"t", 1.1}, {"type", "up"}, {"x", 396}, {"y", 214}, {"finger", 0}}});
     std::ofstream(dir / "touches.json") << touches.dump();
 
     std::string shots;

@@ -7,6 +7,8 @@
 #include "engine/core/resources.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/settings/settings_system.hpp"
+#include "engine/ui/ui_anchor.hpp"
+#include "engine/ui/ui_hit_area.hpp"
 #include "game/audio/MgrAudio.hpp"
 #include "game/content/FadeScene.hpp"
 #include "game/content/MgrLevel.hpp"
@@ -358,6 +360,15 @@ TEST_P(SelectMapShapes, EveryIslandIsWholeOnScreenAndTheSeaCoversTheWindow) {
 
     sky::Camera* cam = MainCamera();
     ASSERT_NE(cam, nullptr);
+    // The home button's box on screen, as a share of the window (its anchor is the top-left corner).
+    sky::GameObject* home = engine.Find("Home");
+    ASSERT_NE(home, nullptr);
+    auto* anchor = home->GetComponent<sky::UIAnchor>();
+    auto* hit = home->GetComponent<sky::UIHitArea>();
+    ASSERT_TRUE(anchor && hit && anchor->side == sky::UiAnchorSide::TopLeft);
+    const float uiHigh = 1024.0f * s.height / s.width;
+    const float homeRight = (anchor->offset.x + hit->size.x / 2) / 1024.0f;
+    const float homeBottom = 1 - (-anchor->offset.y + hit->size.y / 2) / uiHigh;
     float smallest = 1e9f;
     for (int k = 1; k <= 6; ++k) {
         SCOPED_TRACE(k);
@@ -372,6 +383,7 @@ TEST_P(SelectMapShapes, EveryIslandIsWholeOnScreenAndTheSeaCoversTheWindow) {
         EXPECT_GE(lo.y, 0);
         EXPECT_LE(hi.x, 1);
         EXPECT_LE(hi.y, 1);
+        EXPECT_TRUE(lo.x >= homeRight || hi.y <= homeBottom) << "the island lies under the home button";
         // How many pixels the island's tap area is across, on the window's shorter side.
         smallest = std::min(smallest, std::min((hi.x - lo.x) * s.width, (hi.y - lo.y) * s.height));
         // The islands keep their reading order: island 1 top left, the next to its right or below.
@@ -403,7 +415,9 @@ TEST_P(SelectMapShapes, EveryIslandIsWholeOnScreenAndTheSeaCoversTheWindow) {
     EXPECT_EQ(layout->columns, s.rows);
     EXPECT_EQ(layout->rows, s.columns);
     EXPECT_NEAR(cam->orthographicSize,
-                selectMapLayout::HalfHeightFor(cam->Aspect(), layout->cell, layout->columns, layout->rows), 1e-4);
+                selectMapLayout::HalfHeightFor(cam->Aspect(), layout->cell, layout->columns, layout->rows,
+                                              layout->cornerClear),
+                1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, SelectMapShapes,
