@@ -62,7 +62,9 @@ public:
         sky::Random::InitState(7);
         engine.Input().SetScreenSize({1280, 720});
         skylift::SetupDef def;
+        // Emptied for every test: nothing an earlier test stored is seen.
         def.dataFolder = std::filesystem::path(SKYLIFT_TEST_SCRATCH) / ("menu-data-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(def.dataFolder);
         std::filesystem::create_directories(def.dataFolder);
         def.offline = true;
         def.language = language;

@@ -85,8 +85,12 @@ protected:
         engine.Input().SetScreenSize({1280, 720});
         skylift::SetupDef def;
         // A data folder per test process: ctest runs the tests of one program as processes of their
-        // own, many at once, and they must not write one settings file together.
+        // own, many at once, and they must not write one settings file together. Emptied for every
+        // test, so no test sees what an earlier one (or an old process that had the same number)
+        // stored: the island select's rating prompt counts its showings there and pops up over the
+        // islands from the fourth on.
         def.dataFolder = std::filesystem::path(SKYLIFT_TEST_SCRATCH) / ("data-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(def.dataFolder);
         std::filesystem::create_directories(def.dataFolder);
         def.offline = true;
         def.openUrl = [](const std::string&, std::string& error) {
