@@ -172,7 +172,7 @@ void BM_HundredSceneChanges(benchmark::State& state) {
             state.SkipWithError("ex1 did not load");
             return;
         }
-        double after10 = 0;
+        double after10 = 0, after50 = 0;
         for (int i = 0; i < 100; ++i) {
             if (!w.engine->LoadSceneNow("ex1")) {
                 state.SkipWithError("ex1 did not load");
@@ -180,8 +180,10 @@ void BM_HundredSceneChanges(benchmark::State& state) {
             }
             for (int f = 0; f < 3; ++f) w.engine->Frame(kFrame);
             if (i == 9) after10 = StatusMiB("VmRSS:");
+            if (i == 49) after50 = StatusMiB("VmRSS:");
         }
         state.counters["rss_after_10_MiB"] = after10;
+        state.counters["rss_after_50_MiB"] = after50;
         state.counters["rss_after_100_MiB"] = StatusMiB("VmRSS:");
         state.counters["peak_rss_MiB"] = StatusMiB("VmHWM:");
         state.counters["rasters_held"] = static_cast<double>(sky::SdlTextureCache::Get().RasterCount());
