@@ -60,8 +60,8 @@ TEST_P(Ex6Run, EveryDinosaurRescuedTheEndZoneReachedAndThreeStars) {
     std::string cmd = std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --size 1280x720 --seconds 300" +
                       " --scene ex6 --helicopter " + heli + " --input '" + (dir / "touches.json").string() +
                       "' --data-dir '" + (dir / "data").string() + "' --report '" + (dir / "r.json").string() + "'" +
-                      " --screenshot 20:'" + (dir / "a.png").string() + "' --screenshot 70:'" + (dir / "b.png").string() +
-                      "' --screenshot 130:'" + (dir / "c.png").string() + "'";
+                      " --screenshot 20:'" + (dir / "a.png").string() + "' --screenshot 55:'" + (dir / "b.png").string() +
+                      "' --screenshot 90:'" + (dir / "c.png").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
     const Json r = Json::parse(ReadFile(dir / "r.json"));
