@@ -7,8 +7,8 @@ Run from anywhere: python3 assets/Textures/islands/ex6/make_ex6.py
 The island is a chain of grassy rocks floating in a high, clear sky, joined by thick cloud banks
 that the velociraptors stand on as well. Everything the child meets hangs in the sky over it: the
 rain clouds that split, the sad clouds the cannon cheers up, the blowing clouds, the UFOs, the face
-clouds, drifting clouds, balloons on their hinged strings, and (once the sky props are in the game) the
-rainbows, the chimneys of the cloud cottages and the star clouds.
+clouds, drifting clouds, balloons on their hinged strings, the rainbows that blow puffs over a
+velociraptor, the smoking chimneys of the cloud cottages and the star clouds that throw their stars.
 
 Pictures are 100 px to the unit, drawn in their own space (y up here, flipped when written), with
 one outline weight and a base tone plus a soft shadow on every surface.
