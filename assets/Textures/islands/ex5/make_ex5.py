@@ -382,15 +382,6 @@ def billboard_template():
 BILLBOARD_TOP = 2.8
 
 
-def balloonbunch_template():
-    """The balloon bunch with a trigger round its crate and balloons: it lets its crate go when the
-    helicopter flies into it, not only when a balloon is tapped."""
-    with open(os.path.join(PREFABS, "stones", "balloonbunch.json")) as f:
-        t = json.load(f)
-    t["components"].insert(3, {"type": "BoxCollider2D", "isTrigger": True, "size": [3.0, 4.6], "offset": [0, 1.6]})
-    write_prefab("balloonbunch", t)
-
-
 # ------------------------------------------------------------------------------------------------
 # The level
 
@@ -429,7 +420,7 @@ SAND_WINDS = [77.0, 142.0]
 ARCHES = [96.0]
 ANIMATOR_BEARS = [112.0]
 SWALLOWERS = [119.0]
-BALLOON_BUNCHES = [(90.0, 6.2), (180.0, 6.6)]
+BALLOON_BUNCHES = [(90.0, 10.0), (180.0, 10.4)]  # above the usual flight, for a tap
 BALLOON_GROUPS = [(26.0, 11.6), (134.0, 12.0)]  # above the usual flight, for a tap
 FREE_BALLOONS = [(70.0, 3.0), (150.0, 3.4)]
 BUBBLES = [(58.0, 5.0), (104.0, 6.0), (188.0, 5.5)]
@@ -528,13 +519,17 @@ def props(objs):
         put("CeilingStones%d" % (i + 1), "stones/ceilingstones", x, g + ARCH_SPAN - 4.5,
             overrides={":BoxCollider2D.size": [6.0, ARCH_SPAN + 1.0],
                        ":BoxCollider2D.offset": [0, (ARCH_SPAN + 1.0) / 2 - (ARCH_SPAN - 4.5)]})
-        clear_zone(objs, "Arch%dClear" % (i + 1), x, 7.0)
+        # Everything that drops into the passage is gone a second later: on the meadow, or on the
+        # helicopter it has landed on (which would otherwise carry it off and push it about).
+        objs.append({"name": "Arch%dClear" % (i + 1), "template": "breakables/killzone",
+                     "position": vec(x, g + (ARCH_SPAN - 1.0) / 2, 0),
+                     "overrides": {":BoxCollider2D.size": [6.0, ARCH_SPAN - 1.0]}})
     for i, x in enumerate(ANIMATOR_BEARS):
         put("Bear%d" % (i + 1), "land/bear", x, layer=BEAR_LAYER)
     for i, x in enumerate(SWALLOWERS):
         put("Swallower%d" % (i + 1), "land/swallower", x)
     for i, (x, y) in enumerate(BALLOON_BUNCHES):
-        put("BalloonBunch%d" % (i + 1), "ex5/balloonbunch", x, y)
+        put("BalloonBunch%d" % (i + 1), "stones/balloonbunch", x, y)
         clear_zone(objs, "BalloonBunch%dClear" % (i + 1), x, 3.0)
     for i, (x, y) in enumerate(BALLOON_GROUPS):
         put("BalloonGroup%d" % (i + 1), "stones/balloongroup", x, y)
@@ -685,7 +680,6 @@ def main():
     for name, (x0, outline, sandy) in GROUND.items():
         terrain(name, outline, sandy)
     billboard_template()
-    balloonbunch_template()
     scene()
 
 

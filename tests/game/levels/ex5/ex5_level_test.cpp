@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -165,6 +166,40 @@ TEST_F(Ex5, EveryHelicopterParksOnTheHelipadWithTheLandPropsInPlace) {
     EXPECT_EQ(fruit.size(), 6u);
 }
 
+// The level puts its bears on the debris layer so a helicopter flying low is not held up by one;
+// a cannon shot still hits each of them there. The child taps the bear on screen: the cannon fires
+// at it and the bear is hurt (it takes no second hit until it has got over the first).
+TEST_F(Ex5, ATappedBearIsShotAndHurtOnItsLayer) {
+    ASSERT_TRUE(LoadEx5("helicopter-ladder1"));
+    TakeOff();
+    for (auto& h : level->helpers) h->SetActive(false);
+    std::vector<std::pair<sky::GameObject*, std::function<bool()>>> bears;
+    for (auto* b : engine.FindObjectsOfType<bearShootControl>()) bears.push_back({&b->Go(), [b] { return !b->isReset; }});
+    for (auto* b : engine.FindObjectsOfType<bearControl>()) bears.push_back({&b->Go(), [b] { return !b->isReset; }});
+    ASSERT_EQ(bears.size(), 3u);
+    for (auto& [bear, hurt] : bears) {
+        SCOPED_TRACE(bear->Name());
+        EXPECT_EQ(bear->Layer(), 23);
+        const Vec3 at = bear->GetTransform().Position();
+        const Vec3 from = at + Vec3(-6, 2.5f, 0);
+        if (heli->m_rigid) heli->m_rigid->SetPosition(sky::Vec2(from.x, from.y));
+        heli->GetTransform().SetPosition(from);
+        heli->targetPosition = from;
+        heli->currVel = Vec3(0);
+        ASSERT_TRUE(RunUntil([&] { return heli->canShoot; }, 2)) << "the bear on screen turns the cannon on";
+        Seconds(1); // armed
+        ASSERT_FALSE(hurt());
+        bool hit = false;
+        for (int tries = 0; tries < 4 && !hit; ++tries) {
+            Press(at + Vec3(0, 1.5f, 0));
+            Frames(2);
+            Release();
+            hit = RunUntil(hurt, 2.5);
+        }
+        EXPECT_TRUE(hit) << "no shot hit the bear";
+    }
+}
+
 // The whole island with one helicopter, as in the first island's test: follow the tip arrow's
 // dinosaur, fly over high, come down onto it until the rescue takes over, wait until it is aboard.
 // The props act on the way; then into the end zone, which takes the helicopter home. Each
@@ -260,8 +295,10 @@ TEST_P(Ex5Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
             Frames(1);
             waited += kFrame;
         }
-        ASSERT_NE(rescue->getCurrentFSMName(), "idle") << "never reached after " << waited << " s; at " << HeliPos().x << ", "
-                                                       << HeliPos().y;
+        ASSERT_NE(rescue->getCurrentFSMName(), "idle")
+            << "never reached after " << waited << " s; at " << HeliPos().x << ", " << HeliPos().y << ", state "
+            << static_cast<int>(heli->state) << ", aiming " << !heli->canOperation << ", target " << heli->targetPosition.x
+            << ", " << heli->targetPosition.y;
         Release();
         Watch w = Before(Dino(dino));
         const bool isWired = w.house || w.board || !w.plants.empty() || w.bear;
@@ -295,10 +332,11 @@ TEST_P(Ex5Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
 }
 
 // Ten minutes of flying to and fro over the whole island, low, through the sand winds, the stone
-// piles, under the arch and past the houses, monsters and bears again and again. Houses break,
-// stones burst, balloons rise once; after that, what comes and goes (house pieces, the billboard's
-// board, free balloons, spat shots) is gone again, so the world's objects and bodies stay as many
-// as they were once every prop has been passed once, and nothing is logged as an error.
+// piles, under the arch and past the houses, monsters and bears again and again. The first pass
+// sets everything off once: houses and signs break and their pieces are gone 5 s after they fall,
+// the arch's stones drop and are cleared where they land, free balloons rise away. From the third
+// minute on the world keeps as many objects and bodies as it had then (give or take a sound
+// playing), the monsters keep popping out, and nothing is logged as an error.
 TEST_F(Ex5, TenMinutesOfPropsLeaveNothingBehind) {
     ASSERT_TRUE(LoadEx5("helicopter-ladder1"));
     TakeOff();

@@ -5,7 +5,8 @@
 // through the sand winds.
 // With these helicopters that passes close enough to every dinosaur for each rescue to take over;
 // the end zone then takes the helicopter home and the ending shows ten dinosaurs and three stars.
-// Screenshots at three points of the flight are kept in the scratch folder to look at.
+// Screenshots at three points of the flight (the island is crossed in about two minutes) are
+// kept in the scratch folder to look at.
 #include "engine/core/data.hpp"
 
 #include "support/ProgramRun.hpp"
@@ -59,8 +60,8 @@ TEST_P(Ex5Run, EveryDinosaurRescuedTheEndZoneReachedAndThreeStars) {
     std::string cmd = std::string("'") + SKYLIFT_GAME_PROGRAM + "' --headless --quiet --size 1280x720 --seconds 300" +
                       " --scene ex5 --helicopter " + heli + " --input '" + (dir / "touches.json").string() +
                       "' --data-dir '" + (dir / "data").string() + "' --report '" + (dir / "r.json").string() + "'" +
-                      " --screenshot 20:'" + (dir / "a.png").string() + "' --screenshot 70:'" + (dir / "b.png").string() +
-                      "' --screenshot 130:'" + (dir / "c.png").string() + "'";
+                      " --screenshot 25:'" + (dir / "a.png").string() + "' --screenshot 60:'" + (dir / "b.png").string() +
+                      "' --screenshot 95:'" + (dir / "c.png").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
     const Json r = Json::parse(ReadFile(dir / "r.json"));
