@@ -1,13 +1,16 @@
 // The sky island ex6 flown for 90 s of game time by each of the twelve helicopters, headless and
 // without rendering, with a scripted finger (a take-off tap, then holds low to the right, lifted
 // and put down again) across the island: through the rain clouds as they split, under the face
-// clouds, past the blowing clouds, the UFOs, the balloons and the drifting clouds, with the rescues
-// on the way. Measured: the game's work per frame (input, physics with the helicopter, the balloon
-// strings and every trigger, both cameras, every update, routines, skeletons, tweens and the rain
-// particles, UI), as the median and the worst frame, and the world's object count at the end.
+// clouds, past the blowing clouds, the UFOs, the balloons, the drifting clouds, the rainbows' puffs,
+// the chimneys' smoke and the star clouds' stars, with the rescues on the way. Measured: the game's
+// work per frame (input, physics with the helicopter, the balloon strings and every trigger, both
+// cameras and their culling, every update, routines, skeletons, tweens and the rain particles, UI)
+// with nothing drawn, as the median and the worst frame, and the world's object count at the end.
 #include "engine/core/engine.hpp"
 #include "engine/core/random.hpp"
 #include "engine/input/input_system.hpp"
+#include "engine/platform/platform.hpp"
+#include "engine/render/render_system.hpp"
 #include "game/core/App.hpp"
 #include "game/core/MgrData.hpp"
 #include "game/player/GameController.hpp"
@@ -52,6 +55,21 @@ void Script(sky::Engine& e) {
     while (t < 90) hold(3.5, 1000, 600);
 }
 
+/// The headless screen the cameras cull against, opened once: renderers hand their pictures back to
+/// it, so it outlives every engine.
+sky::Platform* Screen(std::string& error) {
+    static sky::Platform* platform = [&]() -> sky::Platform* {
+        auto* p = new sky::Platform();
+        sky::PlatformOptions o;
+        o.headless = true;
+        o.width = 1280;
+        o.height = 720;
+        if (!p->Open(o, error)) return nullptr;
+        return p;
+    }();
+    return platform;
+}
+
 void BM_Ex6Flight(benchmark::State& state) {
     const auto& variant = GameController::kVariants[static_cast<std::size_t>(state.range(0))];
     const std::string helicopter = std::string("helicopter-") + variant.name;
@@ -60,11 +78,15 @@ void BM_Ex6Flight(benchmark::State& state) {
     for (auto _ : state) {
         sky::Random::InitState(1);
         std::string error;
-        auto engine = bench_game::NewEngine(nullptr, error);
+        sky::Platform* screen = Screen(error);
+        auto engine = screen ? bench_game::NewEngine(screen, error) : nullptr;
         if (!engine) {
             state.SkipWithError(error.c_str());
             return;
         }
+        // The rainbows, the sad clouds' cannon and the rain's sound wake on what the cameras see:
+        // culling runs, drawing does not.
+        engine->GetSystem<sky::RenderSystem>()->SetDrawing(false);
         if (auto* data = App::MgrData()) data->chooseHelicopter = helicopter;
         if (!engine->LoadSceneNow("ex6")) {
             state.SkipWithError("ex6 did not load");
@@ -86,7 +108,7 @@ void BM_Ex6Flight(benchmark::State& state) {
     state.counters["median_frame_ms"] = times.empty() ? 0 : times[times.size() / 2];
     state.counters["worst_frame_ms"] = times.empty() ? 0 : times.back();
     state.counters["objects"] = static_cast<double>(objects);
-    state.SetLabel(helicopter + " without rendering");
+    state.SetLabel(helicopter + " without drawing");
 }
 
 BENCHMARK(BM_Ex6Flight)->DenseRange(0, 11)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
