@@ -116,9 +116,10 @@ BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // Teardown: a scene of N root objects replaced by an empty one, and N objects destroyed one by one
-// in a single frame. Each object costs the same whatever N is. From 10k to 100k the per-object cost
-// still roughly doubles: 10k objects fit in the caches and 100k do not (glibc's consolidation of the
-// freed blocks is the largest part); 400k, like 100k, is out of them, and costs 4x 100k.
+// in a single frame. Each object costs the same whatever N is; objects, components, their life
+// blocks and lists come from the block pool, in the order they were made. What still grows from 10k
+// to 100k is the caches: 10k objects (about 6 MB) stay in them between being made and going, 100k
+// (about 60 MB) are read back from memory.
 void BM_TeardownSceneOfRoots(benchmark::State& state) {
     RegisterAll();
     const int n = static_cast<int>(state.range(0));
@@ -162,3 +163,36 @@ void BM_DestroyChildrenOneByOne(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DestroyChildrenOneByOne)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// One DestroyImmediate outside a batch takes its object out of its parent's list at once: the list
+// is searched from the back and closed up behind it. Destroying the first of N children is the worst
+// case (the whole list is read and moved); the last is the common one (what goes alone was mostly
+// made last).
+void BM_DestroyImmediateOneChildOfMany(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool first = state.range(1) == 0;
+    constexpr int kDestroyed = 1000;
+    Engine engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameObject* parent = engine.CreateGameObject("parent");
+        std::vector<GameObject*> kids;
+        kids.reserve(n);
+        for (int i = 0; i < n; ++i) kids.push_back(engine.CreateGameObject("c", parent));
+        state.ResumeTiming();
+        for (int k = 0; k < kDestroyed; ++k) engine.DestroyImmediate(first ? kids[k] : kids[n - 1 - k]);
+        state.PauseTiming();
+        engine.DestroyImmediate(parent);
+        engine.Frame(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_destroy"] =
+        benchmark::Counter(kDestroyed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyImmediateOneChildOfMany)
+    ->ArgNames({"children", "last"})
+    ->Args({10'000, 0})
+    ->Args({100'000, 0})
+    ->Args({10'000, 1})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMicrosecond);

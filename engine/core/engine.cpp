@@ -43,13 +43,10 @@ Engine::~Engine() {
 
 // ---- registry of live objects ---------------------------------------------------------------------
 
-void Engine::Register(Object* o) { byId_[o->InstanceId()] = o; }
-void Engine::Unregister(Object* o) { byId_.erase(o->InstanceId()); }
+void Engine::Register(Object* o) { byId_.Insert(o->InstanceId(), o); }
+void Engine::Unregister(Object* o) { byId_.Erase(o->InstanceId()); }
 
-Object* Engine::FindByInstanceId(std::uint64_t id) const {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : it->second;
-}
+Object* Engine::FindByInstanceId(std::uint64_t id) const { return byId_.Find(id); }
 
 // ---- creation and hierarchy -----------------------------------------------------------------------
 
@@ -131,7 +128,7 @@ void Engine::BeginSweep(std::size_t expected) {
 
 void Engine::EndSweep() {
     if (--sweepDepth_ > 0) return;
-    auto sweep = [this](std::vector<std::unique_ptr<GameObject>>& list) {
+    auto sweep = [this](ObjectList& list) {
         // One reservation: growing the graveyard step by step costs big reallocations, and each one
         // makes the allocator merge every small block the kills just freed.
         std::size_t dead = 0;
@@ -163,7 +160,11 @@ void Engine::EndSweep() {
 
 void Engine::DontDestroyOnLoad(GameObject* go) {
     if (!go) return;
-    go->Root()->persistent_ = true;
+    GameObject* root = go->Root();
+    if (root->persistent_) return;
+    root->persistent_ = true;
+    persistentObjects_.insert(
+        std::lower_bound(persistentObjects_.begin(), persistentObjects_.end(), root, std::less<GameObject*>()), root);
 }
 
 // ---- component activation -------------------------------------------------------------------------
@@ -425,6 +426,11 @@ void Engine::Kill(GameObject* go) {
             g->Kill();
             Unregister(g);
         }
+        if (g->persistent_) {
+            auto& list = persistentObjects_;
+            auto it = std::lower_bound(list.begin(), list.end(), g, std::less<GameObject*>());
+            if (it != list.end() && *it == g) list.erase(it);
+        }
         g->inWorld_ = false;
     });
     if (auto owned = Detach(go)) graveyardObjects_.push_back(std::move(owned));
@@ -592,9 +598,14 @@ std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(const std::string& na
 
 bool Engine::InstallScene(std::vector<std::unique_ptr<GameObject>> staged, const std::string& name) {
     // The old scene goes first (everything that is not persistent), then the new one joins.
+    // Which roots stay is read off the engine's short list of persistent objects, not off each
+    // root: a big scene's roots are out of the caches, and this would be one more walk over them.
     std::vector<GameObject*> old;
+    old.reserve(roots_.size());
+    const auto& staying = persistentObjects_;
     for (auto& r : roots_)
-        if (!r->persistent_) old.push_back(r.get());
+        if (!std::binary_search(staying.begin(), staying.end(), r.get(), std::less<GameObject*>()))
+            old.push_back(r.get());
     BeginSweep(old.size());
     for (GameObject* g : old)
         if (g->IsAlive()) Kill(g);

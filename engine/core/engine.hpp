@@ -10,6 +10,7 @@
 //   4. LateUpdate calls, the systems' LateUpdate (late cameras);
 //   5. the systems' Render (cameras by depth, visibility calls, overlay);
 //   6. routines waiting for the end of the frame; deferred destruction; a due scene switch.
+#include "engine/core/id_table.hpp"
 #include "engine/core/input.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/reflect.hpp"
@@ -79,7 +80,7 @@ public:
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <class T> T* FindObjectOfType(bool includeInactive = false) const;
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
-    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return roots_; }
+    const ObjectList& Roots() const { return roots_; }
     /// Every object of the world in hierarchy order (roots in order, each followed by its subtree).
     void ForEachObject(const std::function<void(GameObject*)>& fn, bool includeInactive = true) const;
     Object* FindByInstanceId(std::uint64_t id) const;
@@ -170,10 +171,11 @@ private:
     void Register(Object* o);
     void Unregister(Object* o);
 
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    ObjectList roots_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<Component*> hookLists_[3]; // update, fixed, late; nulls mark removed entries
     bool hookDirty_[3] = {false, false, false};
+    std::vector<GameObject*> persistentObjects_; // every live object marked persistent, by address
     std::vector<Component*> pendingStart_;
     bool pendingStartHasDead_ = false; // dead entries are dropped before the graveyard frees them
     int sweepDepth_ = 0;
@@ -186,7 +188,7 @@ private:
     std::vector<DelayedDestroy> delayed_;
     std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
     std::vector<std::unique_ptr<Component>> graveyardComponents_;
-    std::unordered_map<std::uint64_t, Object*> byId_;
+    IdTable byId_;
     std::string sceneName_;
     std::string pendingScene_;
     std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads_;

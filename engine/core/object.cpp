@@ -11,7 +11,10 @@ namespace {
 std::atomic<std::uint64_t> nextId{1};
 }
 
-Object::Object() : life_(std::make_shared<LifeBlock>()), id_(nextId++) { life_->target = this; }
+// The life block comes from the pool too: it is made and, most often, dropped with its object.
+Object::Object() : life_(std::allocate_shared<LifeBlock>(PoolAllocator<LifeBlock>())), id_(nextId++) {
+    life_->target = this;
+}
 Object::~Object() { life_->target = nullptr; }
 
 // ---- Transform ------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // its target is destroyed. Destroyed objects are unhooked at once but their memory is released only at
 // the end of the frame, so a component may destroy itself (or its object) from inside any call.
 #include "engine/core/math.hpp"
+#include "engine/core/pool.hpp"
 
 #include <cstdint>
 #include <algorithm>
@@ -26,6 +27,11 @@ struct RoutineState;
 class Routine;
 class RoutineHandle;
 
+/// An object's children (and the engine's roots) and an object's components. Their memory comes
+/// from the object pool like the objects' own, so a scene's lists lie with its objects.
+using ObjectList = std::vector<std::unique_ptr<GameObject>, PoolAllocator<std::unique_ptr<GameObject>>>;
+using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
 /// Shared between an object and every Ref to it; `target` is cleared when the object is destroyed.
 struct LifeBlock {
     Object* target = nullptr;
@@ -38,6 +44,19 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects and components come from the thread's block pool (pool.hpp): a scene's objects lie
+    // together and go together. The size given back is the object's own (the destructor is
+    // virtual), which is what the pool needs to find its size class.
+    static void* operator new(std::size_t bytes) { return AllocateObjectMemory(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { FreeObjectMemory(p, bytes); }
+    // Over-aligned components and placement stay with the standard forms.
+    static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
+    static void operator delete(void* p, std::size_t bytes, std::align_val_t a) noexcept {
+        ::operator delete(p, bytes, a);
+    }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     /// False from the moment Destroy takes effect (or DestroyImmediate is called).
     bool IsAlive() const { return life_->target != nullptr; }
@@ -197,7 +216,7 @@ public:
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
     Component* GetComponent(std::string_view typeName) const;
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const ComponentList& Components() const { return components_; }
 
     // Persistence ------------------------------------------------------------------------------
     /// Roots marked persistent survive scene changes.
@@ -217,9 +236,9 @@ private:
     void MarkChildrenChanged();
     Component* FindComponent(std::type_index t, bool (*is)(const Component*)) const;
 
+    // What a teardown reads of every object comes first, in its first two cache lines; the
+    // transform, which a teardown never reads, comes last.
     Engine* engine_;
-    std::string name_;
-    std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // set once it joins the world
@@ -227,10 +246,12 @@ private:
     bool destroying_ = false;
     bool inWorld_ = false;
     bool detachPending_ = false; // dead, still in its parent's (or the roots') list until a sweep
-    Transform transform_{this};
     GameObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ObjectList children_;
+    ComponentList components_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Transform transform_{this};
 };
 
 /// Hooks the engine calls on components. The engine notices at registration which hooks a type
