@@ -386,19 +386,19 @@ SKINS = ["1", "2", "3", "4", "5"]
 # The dinosaurs on the rocks and banks; one more rides the cloud raft.
 DINOS = [-20.0, 11.5, 26.0, 44.0, 68.0, 86.0, 108.0, 130.0, 156.0]
 RAFT = (172.0, 1.7)
-FACE_CLOUDS = [20.0, 98.0, 160.0]
+FACE_CLOUDS = [20.0, 117.0, 160.0]
 RAIN_CLOUDS = [36.0, 78.0, 142.0]
 BLOW_CLOUDS = [58.0, 120.0]
-UFOS = [2.0, 94.0, 182.0]
+UFOS = [2.0, 96.0, 182.0]
 SAD_CLOUDS = [48.0, 134.0]
 BALLOON_GROUPS = [-28.0, 61.0, 148.0]
 FREE_BALLOONS = [-17.0, -5.0]
 # The sky props: rainbows that blow puffs over a velociraptor, cloud cottages whose chimneys smoke
 # while the helicopter is near, and night clouds that throw their stars at it.
 RAINBOWS = [68.0, 108.0]
-COTTAGES = [-34.0, 17.0, 92.0, 136.0, 163.0]
+COTTAGES = [-32.0, 19.5, 90.0, 136.0, 163.0]
 STAR_CLOUDS = [30.0, 146.0]
-TREES = [-38.0, -30.0, -16.0, 4.0, 23.0, 40.0, 47.0, 61.0, 73.0, 88.0, 112.0, 126.0, 152.0, 166.0, 180.0, 200.0, 208.0]
+TREES = [-37.0, -16.0, 4.0, 23.5, 40.0, 47.0, 61.0, 73.0, 83.0, 112.0, 126.0, 152.0, 166.0, 180.0, 200.0, 208.0]
 FLOWERS = [-26.0, -9.0, 0.0, 18.0, 34.0, 60.0, 82.0, 98.0, 118.0, 148.0, 164.0, 196.0]
 
 
@@ -575,8 +575,11 @@ def sky_props(objs):
         objs.append({"name": "Cottage%d" % (i + 1), "position": vec(x, y, 0),
                      "components": [{"type": "SpriteRenderer", "sprite": TEX + "cottage.svg", "sortingOrder": -47,
                                      "pivot": [0.5, 0.0]}]})
-        # The chimney's picture is a roof corner drawn round its root; its foot rests on the walls.
-        objs.append({"name": "Chimney%d" % (i + 1), "template": "sky/chimney", "position": vec(x, y + 1.95 + 1.25, 0)})
+        # The chimney's roof stands on the walls. Its template draws the picture centred on its
+        # root, 1.3 below the smoke's mouth at the chimney's top; drawn from its foot instead, the
+        # smoke comes out of the chimney.
+        objs.append({"name": "Chimney%d" % (i + 1), "template": "sky/chimney", "position": vec(x, y + 1.95, 0),
+                     "overrides": {":SpriteRenderer.pivot": [0.5, 0.0]}})
     for i, x in enumerate(STAR_CLOUDS):
         objs.append({"name": "StarCloud%d" % (i + 1), "template": "sky/starcloud", "position": vec(x, surface(x) + 8.5, 0)})
 
