@@ -1,8 +1,9 @@
 // The sky island "ex6" as shipped: every helicopter parks on the cloud helipad and the level loads
-// cleanly with its clouds and balloons in place; every helicopter rescues every velociraptor (the
-// one on the drifting cloud raft too) with the clouds and the sky props running, as a child
-// following the tip arrow would, and then flies into the end zone, which takes it over; a sad cloud on the way is cheered
-// up by a real cannon shot; and ten minutes of flying to and fro leave the world as it was.
+// cleanly with its clouds, balloons and sky props in place; every helicopter rescues every
+// velociraptor (the one on the drifting cloud raft too) with the clouds and the sky props running,
+// as a child following the tip arrow would, and then flies into the end zone, which takes it over;
+// a sad cloud on the way is cheered up by a real cannon shot; and ten minutes of flying to and fro
+// leave the world as it was.
 #include "engine/core/log.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/render/render_system.hpp"
@@ -19,13 +20,14 @@
 #include "game/props/sky/rainBowCreateCloud.hpp"
 #include "game/props/sky/shootStar.hpp"
 #include "game/props/sky/smokeInt.hpp"
-#include "game/props/stones/qiqiuScript.hpp"
+#include "game/props/stones/qiqiuScript.hpp" // newqiqiuScript
 #include "support/LevelWorld.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -247,7 +249,8 @@ TEST_F(Ex6, ASadCloudOnTheWayIsCheeredByATapOfTheCannon) {
         cheered = RunUntil([&] { return !sad->PyCollision2D->Enabled(); }, 2.5);
     }
     EXPECT_TRUE(cheered) << "no shell reached the cloud";
-    if (sad->sadCloudPS) EXPECT_LE(sad->sadCloudPS->startLifetime.y, 0.0f) << "its rain stops";
+    ASSERT_TRUE(sad->sadCloudPS);
+    EXPECT_LE(sad->sadCloudPS->startLifetime.y, 0.0f) << "its rain stops";
     ExpectNoErrors(100);
 }
 
