@@ -576,10 +576,10 @@ def sky_props(objs):
                      "components": [{"type": "SpriteRenderer", "sprite": TEX + "cottage.svg", "sortingOrder": -47,
                                      "pivot": [0.5, 0.0]}]})
         # The chimney's roof stands on the walls. Its template draws the picture centred on its
-        # root, 1.3 below the smoke's mouth at the chimney's top; drawn from its foot instead, the
-        # smoke comes out of the chimney.
+        # root, 1.2 lower than its smoke's mouth expects; pinned at the roof's foot (0.1 above the
+        # picture's bottom edge) instead, the smoke comes out of the chimney's top.
         objs.append({"name": "Chimney%d" % (i + 1), "template": "sky/chimney", "position": vec(x, y + 1.95, 0),
-                     "overrides": {":SpriteRenderer.pivot": [0.5, 0.0]}})
+                     "overrides": {":SpriteRenderer.pivot": [0.5, round(0.1 / 2.6, 4)]}})
     for i, x in enumerate(STAR_CLOUDS):
         objs.append({"name": "StarCloud%d" % (i + 1), "template": "sky/starcloud", "position": vec(x, surface(x) + 8.5, 0)})
 
