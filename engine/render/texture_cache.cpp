@@ -3,6 +3,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
+#include "engine/render/svg_gradients.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -237,6 +238,7 @@ SdlTextureCache::Entry& SdlTextureCache::Load(const std::string& path) {
         return e;
     }
     if (!svg) return fail("is neither SVG nor PNG");
+    *bytes = GradientsInPercent(*bytes);
     std::optional<Vec2> size = SvgRootSize(*bytes);
     if (!size) {
         // Sizes in units we do not read: the rasteriser knows; its raster is thrown away.
@@ -323,7 +325,13 @@ TexturePtr SdlTextureCache::FromMemory(const std::string& name, const std::vecto
     bool svg = !png && IMG_isSVG(rw);
     SDL_Surface* s = nullptr;
     if (png) s = IMG_LoadPNG_RW(rw);
-    else if (svg) s = IMG_LoadSVG_RW(rw);
+    if (svg) {
+        const std::string text =
+            GradientsInPercent(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        SDL_RWops* fixed = Over(text);
+        s = IMG_LoadSVG_RW(fixed);
+        SDL_RWclose(fixed);
+    }
     SDL_RWclose(rw);
     if (!png && !svg) {
         Log::Warning("picture \"" + name + "\" is neither SVG nor PNG");

@@ -1,5 +1,7 @@
 #include "tools/artcheck/artcheck.hpp"
 
+#include "engine/render/svg_gradients.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -69,7 +71,9 @@ std::string Percent(double v) {
 
 } // namespace
 
-Result CheckSvg(const std::string& bytes, const std::string& name, const Options& options) {
+Result CheckSvg(const std::string& file, const std::string& name, const Options& options) {
+    // Exactly what the texture cache hands the rasteriser.
+    const std::string bytes = sky::GradientsInPercent(file);
     Result r;
     r.name = name;
     auto problem = [&](const std::string& what) { r.problems.push_back(name + ": " + what); };
