@@ -478,7 +478,7 @@ def level_frame(objs, helpers):
     end_targets = [[END_X, 3.2, 0], [END_X, 3.2, 0], [END_X, 3.44, 0], [END_X, 3.2, 0], [END_X, 2.99, 0], [END_X, 4.24, 0],
                    [END_X, 2.96, 0], [END_X, 2.56, 0], [END_X, 3.1, 0], [END_X, 3.16, 0], [END_X, 2.86, 0], [END_X, 3.2, 0]]
     objs.append({"name": "GameController", "components": [{
-        "type": "GameController", "BGM": "thunder", "helpers": helpers, "endDebugPrint": "End_Exp6", "dragonIndex": 5,
+        "type": "GameController", "BGM": "sky_music", "helpers": helpers, "endDebugPrint": "End_Exp6", "dragonIndex": 5,
         "savePostionInScene": [[0, 0.12, 0], [-0.62, -1.3, 0], [-0.62, -1.3, 0], [-0.62, -1.3, 0]],
         "bornPositionInScene": [[0, 0, 0]] * 12,
         "cameraLimitRange": [25.8, -11.8, -32, 204], "helicopterCorners": [[-26, 15, 0], [198, -1.0, 0]],

@@ -109,7 +109,7 @@ TEST_F(Ex6, EveryHelicopterParksOnTheHelipadWithTheCloudsInPlace) {
             EXPECT_EQ(d->targetTerrainControl.Get(), h->Parent()->GetComponent<randomMove>());
         }
     EXPECT_EQ(onRaft, 1);
-    EXPECT_TRUE(App::MgrAudio()->IsPlaying("thunder")) << "the level's music";
+    EXPECT_TRUE(App::MgrAudio()->IsPlaying("sky_music")) << "the island's own music";
     // Every cloud family is there, more than once, ready from the start.
     auto rain = engine.FindObjectsOfType<rainCloudDisappear>();
     EXPECT_EQ(rain.size(), 3u);
