@@ -1,8 +1,8 @@
 #pragma once
-// A bear that throws things at the helicopter, held back until its dinosaur is saved.
+// A bear that guards a waiting dinosaur and is calmed for good once that dinosaur is saved.
 class IBearShooter {
 public:
     virtual ~IBearShooter() = default;
-    /// Set true by the dinosaur when it is saved: the bear starts shooting.
+    /// Set true by the dinosaur when it is saved: the bear is calmed for good.
     bool isControl = false;
 };
