@@ -649,7 +649,7 @@ def level_frame(objs, helpers):
     end_targets = [[END_X, 3.2, 0], [END_X, 3.2, 0], [END_X, 3.44, 0], [END_X, 3.2, 0], [END_X, 2.99, 0], [END_X, 4.24, 0],
                    [END_X, 2.96, 0], [END_X, 2.56, 0], [END_X, 3.1, 0], [END_X, 3.16, 0], [END_X, 2.86, 0], [END_X, 3.2, 0]]
     objs.append({"name": "GameController", "components": [{
-        "type": "GameController", "BGM": "thunder", "endDebugPrint": "End_Exp5", "dragonIndex": 4, "helpers": helpers,
+        "type": "GameController", "BGM": "land_music", "endDebugPrint": "End_Exp5", "dragonIndex": 4, "helpers": helpers,
         "cameraLimitRange": [25.8, -11.8, -32, 218], "helicopterCorners": [[-18, 16, 0], [210, -1.0, 0]],
         "savePostionInScene": [[0, 0.12, 0], [-0.62, -1.3, 0], [-0.62, -1.3, 0], [-0.62, -1.3, 0]],
         "bornPositionInScene": [[0, 0, 0]] * 12, "endTargetPosition": end_targets, "endPosition": [END_X] * 12}]})

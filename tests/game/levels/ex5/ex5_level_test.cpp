@@ -138,7 +138,7 @@ TEST_F(Ex5, EveryHelicopterParksOnTheHelipadWithTheLandPropsInPlace) {
     EXPECT_EQ(onBillboard, 1);
     EXPECT_EQ(byPlant, 2);
     EXPECT_EQ(guarded, 2);
-    EXPECT_TRUE(App::MgrAudio()->IsPlaying("thunder")) << "the level's music";
+    EXPECT_TRUE(App::MgrAudio()->IsPlaying("land_music")) << "the level's music";
     // Every family is there, most of them more than once.
     EXPECT_EQ(engine.FindObjectsOfType<bearShootControl>().size(), 2u);
     EXPECT_EQ(engine.FindObjectsOfType<bearControl>().size(), 1u);
