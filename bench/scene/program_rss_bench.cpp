@@ -160,6 +160,8 @@ void BM_ProgramPeakEx1(benchmark::State& s) { ProgramPeak(s, "ex1", 60, true, fa
 void BM_ProgramPeakEx2(benchmark::State& s) { ProgramPeak(s, "ex2", 130, true, false); }
 void BM_ProgramPeakEx3(benchmark::State& s) { ProgramPeak(s, "ex3", 130, true, false); }
 void BM_ProgramPeakEx4(benchmark::State& s) { ProgramPeak(s, "ex4", 130, true, false); }
+void BM_ProgramPeakEx5(benchmark::State& s) { ProgramPeak(s, "ex5", 150, true, false); }
+void BM_ProgramPeakEx6(benchmark::State& s) { ProgramPeak(s, "ex6", 150, true, false); }
 // The snow island again on a second start (its pictures read back from the disk cache).
 void BM_ProgramPeakEx3Warm(benchmark::State& s) { ProgramPeak(s, "ex3", 130, true, true); }
 // Peers: nothing drawn; no level at all.
@@ -172,6 +174,8 @@ PROGRAM_BENCH(BM_ProgramPeakEx1);
 PROGRAM_BENCH(BM_ProgramPeakEx2);
 PROGRAM_BENCH(BM_ProgramPeakEx3);
 PROGRAM_BENCH(BM_ProgramPeakEx4);
+PROGRAM_BENCH(BM_ProgramPeakEx5);
+PROGRAM_BENCH(BM_ProgramPeakEx6);
 PROGRAM_BENCH(BM_ProgramPeakEx3Warm);
 PROGRAM_BENCH(BM_ProgramPeakEx3NotDrawn);
 PROGRAM_BENCH(BM_ProgramPeakEmptyScene);
