@@ -284,7 +284,8 @@ def templates():
         "children": [{"name": "Front", "components": [sprite("smoke/puff.svg", 2)]}, spray("smoke/bit.svg", 5, 0.35, 2)]})
     write_json(PREFABS, "chimney", {
         "name": "chimney",
-        "components": [sprite("smoke/chimney.svg", -5)],
+        # The picture starts 0.1 below the roof's foot (of its 2.6): pinned there, the root is the foot.
+        "components": [dict(sprite("smoke/chimney.svg", -5), pivot=[0.5, round(0.1 / 2.6, 4)])],
         "children": [{"name": "Mouth", "position": [0.5, 2.3, 0], "components": [{"type": "createSmoke", "smokePrefabs": "sky/smokepuff"}]}]})
     star_spots = [(-1.5, 0.1), (-0.5, 0.35), (0.6, 0.3), (1.6, 0.0)]
     star_children = []

@@ -434,7 +434,7 @@ def level_frame(objs, helpers):
          "components": [{"type": "UISprite", "picture": shared + "arrow_outer.svg", "size": [170, 170], "color": [1, 1, 1, 0]}],
          "children": [{"name": "Inner", "components": [{"type": "UISprite", "picture": shared + "arrow_inner.svg", "size": [100, 100],
                                                          "depth": 1, "color": [1, 1, 1, 0]}],
-                       "children": [{"name": "Dino", "components": [{"type": "UISprite", "picture": shared + "arrow_inner_dino.svg",
+                       "children": [{"name": "Dino", "components": [{"type": "UISprite", "picture": "Textures/dinosaurs/xunmenglong/arrow_head.svg",
                                                                       "size": [96, 84], "depth": 2, "color": [1, 1, 1, 0]}]}]}]},
         {"name": "Home", "template": "menu/Home"}]})
     objs.append({"name": "BackKey", "template": "dialogs/QuitApp-EXP"})
