@@ -52,9 +52,8 @@ public:
     static void operator delete(void* p, std::size_t bytes) noexcept { FreeObjectMemory(p, bytes); }
     // Over-aligned components and placement stay with the standard forms.
     static void* operator new(std::size_t bytes, std::align_val_t a) { return ::operator new(bytes, a); }
-    static void operator delete(void* p, std::size_t bytes, std::align_val_t a) noexcept {
-        ::operator delete(p, bytes, a);
-    }
+    // The unsized form: clang declares the sized aligned one only with -fsized-deallocation.
+    static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
     static void* operator new(std::size_t, void* where) noexcept { return where; }
     static void operator delete(void*, void*) noexcept {}
 

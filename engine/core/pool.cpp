@@ -288,11 +288,12 @@ void* AllocateObjectMemory(std::size_t bytes) {
 
 void FreeObjectMemory(void* p, std::size_t bytes) noexcept {
     if (!p) return;
+    // The unsized forms: clang declares the sized ones only with -fsized-deallocation.
     if constexpr (!kPooledObjects) {
-        ::operator delete(p, bytes);
+        ::operator delete(p);
         return;
     }
-    if (bytes > BlockPool::kLargestBlock) ::operator delete(p, bytes);
+    if (bytes > BlockPool::kLargestBlock) ::operator delete(p);
     else BlockPool::Free(p, bytes);
 }
 
