@@ -10,20 +10,21 @@ with one outline weight and a base tone plus a soft shadow on every surface.
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..")))
+import islandkit  # noqa: E402  (the shared drawing kit, in assets/Textures)
+from islandkit import INK, LINE, PX, blob, ellipse, rect, rounded, shade_below  # noqa: E402,F401
 ASSETS = os.path.normpath(os.path.join(HERE, "..", ".."))
 ANIM = os.path.join(ASSETS, "Animations", "snow")
-PX = 100.0
-INK = "#3A2E3F"
-LINE = 0.06
 ICE, ICE_DARK = "#BFEFFF", "#8FD6F2"
 SNOW, SNOW_SHADE = "#FFFFFF", "#D6ECF7"
 ROCK, ROCK_DARK = "#9A8F86", "#7E746C"
 
 
-def ellipse(cx, cy, rx, ry, n=48):
-    return [(cx + rx * math.cos(2 * math.pi * k / n), cy + ry * math.sin(2 * math.pi * k / n)) for k in range(n)]
+class Svg(islandkit.Svg):
+    root = HERE
 
 
 def star(cx, cy, r_out, r_in, points=6, rot=90.0):
@@ -33,72 +34,6 @@ def star(cx, cy, r_out, r_in, points=6, rot=90.0):
         a = math.radians(rot + 180.0 * k / points)
         pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
     return pts
-
-
-class Svg:
-    """A picture over [x0, x1] x [y0, y1] in units, y up."""
-
-    def __init__(self, x0, y0, x1, y1):
-        self.x0, self.y0, self.x1, self.y1 = x0, y0, x1, y1
-        self.parts = []
-        self.defs = []
-
-    def pt(self, p):
-        return "%.1f,%.1f" % ((p[0] - self.x0) * PX, (self.y1 - p[1]) * PX)
-
-    def poly(self, pts, fill, stroke=INK, width=LINE, opacity=1.0):
-        s = 'stroke="%s" stroke-width="%.1f" stroke-linejoin="round"' % (stroke, width * PX) if stroke else 'stroke="none"'
-        self.parts.append('<polygon points="%s" fill="%s" %s fill-opacity="%.2f"/>' % (" ".join(self.pt(p) for p in pts), fill, s, opacity))
-
-    def line(self, a, b, stroke=INK, width=LINE):
-        self.parts.append('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>'
-                          % (*self.pt(a).split(","), *self.pt(b).split(","), stroke, width * PX))
-
-    def circle(self, c, r, fill, stroke=INK, width=LINE):
-        x, y = self.pt(c).split(",")
-        s = 'stroke="%s" stroke-width="%.1f"' % (stroke, width * PX) if stroke else 'stroke="none"'
-        self.parts.append('<circle cx="%s" cy="%s" r="%.1f" fill="%s" %s/>' % (x, y, r * PX, fill, s))
-
-    def gradient_rect(self, name, top, bottom):
-        self.defs.append('<linearGradient id="%s" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/>'
-                         '<stop offset="1" stop-color="%s"/></linearGradient>' % (name, top, bottom))
-        self.parts.append('<rect x="0" y="0" width="%.1f" height="%.1f" fill="url(#%s)"/>'
-                          % ((self.x1 - self.x0) * PX, (self.y1 - self.y0) * PX, name))
-
-    def write(self, rel):
-        path = os.path.join(HERE, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        w, h = (self.x1 - self.x0) * PX, (self.y1 - self.y0) * PX
-        with open(path, "w") as f:
-            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %.1f %.1f">\n' % (round(w), round(h), w, h))
-            if self.defs:
-                f.write("<defs>%s</defs>\n" % "".join(self.defs))
-            f.write("\n".join(self.parts) + "\n</svg>\n")
-
-
-def shade_below(pts, y):
-    """The part of a shape under the line at height y (a soft shadow)."""
-    out = []
-    n = len(pts)
-    for i in range(n):
-        p, q = pts[i - 1], pts[i]
-        if q[1] <= y:
-            if p[1] > y:
-                t = (p[1] - y) / (p[1] - q[1])
-                out.append((p[0] + t * (q[0] - p[0]), y))
-            out.append(q)
-        elif p[1] <= y:
-            t = (y - p[1]) / (q[1] - p[1])
-            out.append((p[0] + t * (q[0] - p[0]), y))
-    return out
-
-
-def blob(svg, pts, base, shadow, y_shadow):
-    svg.poly(pts, base, stroke=None)
-    sh = shade_below(pts, y_shadow)
-    if len(sh) >= 3:
-        svg.poly(sh, shadow, stroke=None)
-    svg.poly(pts, "none")
 
 
 # ------------------------------------------------------------------------------------------------

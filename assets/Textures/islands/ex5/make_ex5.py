@@ -16,113 +16,20 @@ import copy
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..", "..")))
+import islandkit  # noqa: E402  (the shared drawing kit, in assets/Textures)
+from islandkit import INK, LINE, PX, blob, ellipse, rect, rounded, shade_below  # noqa: E402,F401
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 PREFABS = os.path.join(ASSETS, "Prefabs")
-PX = 100.0
-INK = "#3A2E3F"
-LINE = 0.06
 GRASS, GRASS_DARK, GRASS_LIGHT = "#7CCB4A", "#5EA836", "#9BDB6A"
 SOIL, SOIL_DARK = "#B98552", "#956638"
 SAND, SAND_DARK, SAND_LIGHT = "#F3D48B", "#D9B66A", "#FBE7B5"
 ROCK, ROCK_DARK, ROCK_LIGHT = "#9A8F86", "#7C716A", "#B5ABA3"
 PINK, PINK_DARK, PINK_LIGHT = "#FF8FC0", "#E06A9F", "#FFC4DD"
 TEX = "Textures/islands/ex5/"
-
-
-def ellipse(cx, cy, rx, ry, n=40):
-    return [(cx + rx * math.cos(2 * math.pi * k / n), cy + ry * math.sin(2 * math.pi * k / n)) for k in range(n)]
-
-
-def rect(x0, y0, x1, y1):
-    return [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
-
-
-def rounded(x0, y0, x1, y1, r, n=8):
-    pts = []
-    for cx, cy, a0 in ((x1 - r, y0 + r, -90), (x1 - r, y1 - r, 0), (x0 + r, y1 - r, 90), (x0 + r, y0 + r, 180)):
-        for k in range(n + 1):
-            a = math.radians(a0 + 90.0 * k / n)
-            pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return pts
-
-
-class Svg:
-    """A picture over [x0, x1] x [y0, y1] in units, y up."""
-
-    def __init__(self, x0, y0, x1, y1):
-        self.x0, self.y0, self.x1, self.y1 = x0, y0, x1, y1
-        self.parts = []
-        self.defs = []
-
-    def pt(self, p):
-        return "%.1f,%.1f" % ((p[0] - self.x0) * PX, (self.y1 - p[1]) * PX)
-
-    def poly(self, pts, fill, stroke=INK, width=LINE, opacity=1.0):
-        s = 'stroke="%s" stroke-width="%.1f" stroke-linejoin="round"' % (stroke, width * PX) if stroke else 'stroke="none"'
-        self.parts.append('<polygon points="%s" fill="%s" %s fill-opacity="%.2f"/>'
-                          % (" ".join(self.pt(p) for p in pts), fill, s, opacity))
-
-    def line(self, a, b, stroke=INK, width=LINE):
-        (ax, ay), (bx, by) = self.pt(a).split(","), self.pt(b).split(",")
-        self.parts.append('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>'
-                          % (ax, ay, bx, by, stroke, width * PX))
-
-    def circle(self, c, r, fill, stroke=INK, width=LINE, opacity=1.0):
-        x, y = self.pt(c).split(",")
-        s = 'stroke="%s" stroke-width="%.1f"' % (stroke, width * PX) if stroke else 'stroke="none"'
-        self.parts.append('<circle cx="%s" cy="%s" r="%.1f" fill="%s" %s fill-opacity="%.2f"/>' % (x, y, r * PX, fill, s, opacity))
-
-    def gradient_rect(self, stops, bands=52):
-        """A top-to-bottom gradient through (offset, colour) stops, as thin overlapping bands: the
-        renderer's rasteriser paints an SVG gradient in its last colour only."""
-        h = (self.y1 - self.y0) * PX
-        w = (self.x1 - self.x0) * PX
-        for k in range(bands):
-            t = (k + 0.5) / bands
-            for (o0, c0), (o1, c1) in zip(stops, stops[1:]):
-                if o0 <= t <= o1:
-                    f = (t - o0) / (o1 - o0)
-                    rgb = [int(c0[i:i + 2], 16) * (1 - f) + int(c1[i:i + 2], 16) * f for i in (1, 3, 5)]
-                    break
-            self.parts.append('<rect x="0" y="%.1f" width="%.1f" height="%.1f" fill="#%02X%02X%02X"/>'
-                              % (h * k / bands, w, h / bands + 1, *[round(v) for v in rgb]))
-
-    def write(self, rel):
-        path = os.path.join(HERE, rel)
-        w, h = (self.x1 - self.x0) * PX, (self.y1 - self.y0) * PX
-        with open(path, "w") as f:
-            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %.1f %.1f">\n'
-                    % (round(w), round(h), w, h))
-            if self.defs:
-                f.write("<defs>%s</defs>\n" % "".join(self.defs))
-            f.write("\n".join(self.parts) + "\n</svg>\n")
-
-
-def shade_below(pts, y):
-    """The part of a shape under the line at height y (its soft shadow)."""
-    out = []
-    n = len(pts)
-    for i in range(n):
-        p, q = pts[i - 1], pts[i]
-        if q[1] <= y:
-            if p[1] > y:
-                t = (p[1] - y) / (p[1] - q[1])
-                out.append((p[0] + t * (q[0] - p[0]), y))
-            out.append(q)
-        elif p[1] <= y:
-            t = (y - p[1]) / (q[1] - p[1])
-            out.append((p[0] + t * (q[0] - p[0]), y))
-    return out
-
-
-def blob(svg, pts, base, shadow, y_shadow):
-    svg.poly(pts, base, stroke=None)
-    sh = shade_below(pts, y_shadow)
-    if len(sh) >= 3:
-        svg.poly(sh, shadow, stroke=None)
-    svg.poly(pts, "none")
 
 
 # ------------------------------------------------------------------------------------------------
@@ -136,6 +43,10 @@ OUTLINE = [(-40, -1.5), (-34, 0.2), (-30, 0.6), (-2, 0.6), (2, 1.4), (10, 1.4), 
 # Sandy stretches (the sand wind blows over them): drawn in sand instead of grass.
 SANDY = [(68, 88), (136, 149)]
 CUTS = [-40, -2, 40, 68, 88, 116, 136, 149, 184, 230]
+
+
+class Svg(islandkit.Svg):
+    root = HERE
 
 
 def surface(x):
@@ -206,7 +117,7 @@ def surf_local(top, x):
 
 def sky():
     s = Svg(0, 0, 8, 13)
-    s.gradient_rect([(0, "#8FD3FF"), (0.62, "#D9F2FF"), (1, "#FFE3EF")])
+    s.gradient_stops("g", [(0, "#8FD3FF"), (0.62, "#D9F2FF"), (1, "#FFE3EF")])
     s.write("sky.svg")
 
 
@@ -240,9 +151,9 @@ def smooth(pts):
 def cloud():
     s = Svg(0, 0, 4, 2)
     # Round puffs on a round belly, soft pink underneath: no flat edge to show from below.
-    s.poly(ellipse(2.0, 0.62, 1.75, 0.42), "#F6E4EE", stroke=None)
+    s.poly(ellipse(2.0, 0.62, 1.75, 0.42, 40), "#F6E4EE", stroke=None)
     for cx, cy, rx, ry in ((1.05, 0.9, 0.78, 0.55), (2.0, 1.2, 0.92, 0.72), (2.95, 0.9, 0.78, 0.55), (2.0, 0.78, 1.5, 0.4)):
-        s.poly(ellipse(cx, cy, rx, ry), "#FFFFFF", stroke=None)
+        s.poly(ellipse(cx, cy, rx, ry, 40), "#FFFFFF", stroke=None)
     s.write("cloud.svg")
 
 
