@@ -148,20 +148,8 @@ TEST_P(Ex1Whole, EveryDinosaurIsRescuedByOneHelicopter) {
         const int before = rescued();
         // Fly there high up, then down onto the dinosaur, the finger kept on what the child aims
         // at as the camera moves; the rescue takes the finger's steering away when it starts.
-        bool pressed = false;
-        double waited = 0;
-        while (rescue->getCurrentFSMName() == "idle" && waited < 60) {
-            Vec3 at = dino->GetTransform().Position();
-            Vec3 aim = std::fabs(HeliPos().x - at.x) > 3 ? Vec3(at.x, std::max(at.y + 5, 7.0f), 0) : at;
-            if (!pressed) {
-                Press(aim);
-                pressed = true;
-            } else {
-                Drag(aim);
-            }
-            Frames(1);
-            waited += kFrame;
-        }
+        const double waited = SteerToDinosaur([&] { return dino->GetTransform().Position(); },
+                                              [&] { return rescue->getCurrentFSMName() == "idle"; }, 60);
         ASSERT_NE(rescue->getCurrentFSMName(), "idle") << "never reached after " << waited << " s";
         Release();
         ASSERT_TRUE(RunUntil([&] { return rescued() > before; }, 30))

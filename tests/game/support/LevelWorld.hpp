@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -222,6 +224,26 @@ protected:
         }
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    /// A child's finger on the way to a waiting dinosaur at `at()`: held above it (at least at
+    /// height 7, clear of the scenery) while more than 3 units away, then on it, until `waiting()`
+    /// ends or `seconds` pass. The finger stays down; the seconds flown are returned.
+    double SteerToDinosaur(const std::function<sky::Vec3()>& at, const std::function<bool()>& waiting, double seconds) {
+        bool pressed = false;
+        double waited = 0;
+        while (waiting() && waited < seconds) {
+            const sky::Vec3 p = at();
+            const sky::Vec3 aim = std::fabs(HeliPos().x - p.x) > 3 ? sky::Vec3(p.x, std::max(p.y + 5, 7.0f), 0) : p;
+            if (!pressed) {
+                Press(aim);
+                pressed = true;
+            } else {
+                Drag(aim);
+            }
+            Frames(1);
+            waited += kFrame;
+        }
+        return waited;
+    }
     /// Runs frames until `done` holds or `seconds` have passed; whether it held.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) {

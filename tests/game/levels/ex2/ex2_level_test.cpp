@@ -85,20 +85,8 @@ TEST_P(Ex2Whole, EveryDinosaurIsRescuedAndTheEndIsReached) {
         ASSERT_NE(rescue, nullptr);
         const int before = level->helperCount;
         // Over to it high up, then down onto it, the finger kept on what the child aims at.
-        bool pressed = false;
-        double waited = 0;
-        while (rescue->getCurrentFSMName() == "idle" && waited < 60) {
-            Vec3 at = dino->GetTransform().Position();
-            Vec3 aim = std::fabs(HeliPos().x - at.x) > 3 ? Vec3(at.x, std::max(at.y + 5, 7.0f), 0) : at;
-            if (!pressed) {
-                Press(aim);
-                pressed = true;
-            } else {
-                Drag(aim);
-            }
-            Frames(1);
-            waited += kFrame;
-        }
+        const double waited = SteerToDinosaur([&] { return dino->GetTransform().Position(); },
+                                              [&] { return rescue->getCurrentFSMName() == "idle"; }, 60);
         ASSERT_NE(rescue->getCurrentFSMName(), "idle") << "never reached after " << waited << " s";
         Release();
         ASSERT_TRUE(RunUntil([&] { return level->helperCount > before; }, 30))

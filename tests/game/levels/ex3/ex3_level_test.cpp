@@ -161,20 +161,8 @@ TEST_P(Ex3Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
         auto* rescue = IDragonHelper::Of(dino);
         ASSERT_NE(rescue, nullptr);
         const int before = rescued();
-        bool pressed = false;
-        double waited = 0;
-        while (rescue->getCurrentFSMName() == "idle" && waited < 60) {
-            Vec3 at = dino->GetTransform().Position();
-            Vec3 aim = std::fabs(HeliPos().x - at.x) > 3 ? Vec3(at.x, std::max(at.y + 5, 7.0f), 0) : at;
-            if (!pressed) {
-                Press(aim);
-                pressed = true;
-            } else {
-                Drag(aim);
-            }
-            Frames(1);
-            waited += kFrame;
-        }
+        const double waited = SteerToDinosaur([&] { return dino->GetTransform().Position(); },
+                                              [&] { return rescue->getCurrentFSMName() == "idle"; }, 60);
         ASSERT_NE(rescue->getCurrentFSMName(), "idle") << "never reached after " << waited << " s";
         Release();
         ASSERT_TRUE(RunUntil([&] { return rescued() > before; }, 30)) << "stuck in \"" << rescue->getCurrentFSMName() << "\"";
