@@ -1,5 +1,5 @@
-"""What the island generators (fire/make_fire.py, snow/make_snow.py, islands/ex5/make_ex5.py,
-islands/ex6/make_ex6.py) draw with: 100 px to the unit, one outline weight, shapes as point lists in
+"""What the island and sky generators (fire/make_fire.py, snow/make_snow.py, islands/ex5/make_ex5.py,
+islands/ex6/make_ex6.py, clouds/make_clouds.py, sky/make_sky.py) draw with: 100 px to the unit, one outline weight, shapes as point lists in
 the picture's own space (y up, flipped when written), a base tone plus a soft shadow under a line."""
 import math
 import os
@@ -56,6 +56,13 @@ class Svg:
         x, y = self.pt(c).split(",")
         s = 'stroke="%s" stroke-width="%.1f"' % (stroke, width * PX) if stroke else 'stroke="none"'
         self.parts.append('<circle cx="%s" cy="%s" r="%.1f" fill="%s" %s fill-opacity="%.2f"/>' % (x, y, r * PX, fill, s, opacity))
+
+    def arc(self, c, r, a0, a1, width=LINE * 1.4):
+        """An outline-coloured arc of radius r round c from a0 to a1 degrees (a smile, a closed eye)."""
+        pts = [(c[0] + r * math.cos(math.radians(a)), c[1] + r * math.sin(math.radians(a))) for a in
+               [a0 + (a1 - a0) * k / 16 for k in range(17)]]
+        self.parts.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>'
+                          % (" ".join(self.pt(p) for p in pts), INK, width * PX))
 
     def gradient_stops(self, name, stops):
         """The whole picture filled top to bottom through (offset, colour) stops."""

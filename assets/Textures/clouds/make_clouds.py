@@ -11,14 +11,15 @@ with one outline weight and a base tone plus a soft shadow on every surface.
 import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.normpath(os.path.join(HERE, "..")))
+import islandkit  # noqa: E402  (the shared drawing kit, in assets/Textures)
+from islandkit import INK, LINE, PX, ellipse  # noqa: E402,F401
 ASSETS = os.path.normpath(os.path.join(HERE, "..", ".."))
 ANIM = os.path.join(ASSETS, "Animations", "clouds")
 PREFABS = os.path.join(ASSETS, "Prefabs", "clouds")
-PX = 100.0
-INK = "#3A2E3F"
-LINE = 0.06
 WHITE, WHITE_SHADE = "#FFFFFF", "#E3F1FA"
 RAIN, RAIN_SHADE = "#B9C6D6", "#97A7BC"
 SAD, SAD_SHADE = "#A7B2C4", "#8793A8"
@@ -27,42 +28,9 @@ UFO, UFO_SHADE, DOME = "#9FE07A", "#74C257", "#CFF3FF"
 CURVE = [0.42, 0, 0.58, 1]
 
 
-def ellipse(cx, cy, rx, ry, n=48):
-    return [(cx + rx * math.cos(2 * math.pi * k / n), cy + ry * math.sin(2 * math.pi * k / n)) for k in range(n)]
+class Svg(islandkit.Svg):
+    root = HERE
 
-
-class Svg:
-    """A picture over [x0, x1] x [y0, y1] in units, y up."""
-
-    def __init__(self, x0, y0, x1, y1):
-        self.x0, self.y0, self.x1, self.y1 = x0, y0, x1, y1
-        self.parts = []
-
-    def pt(self, p):
-        return "%.1f,%.1f" % ((p[0] - self.x0) * PX, (self.y1 - p[1]) * PX)
-
-    def poly(self, pts, fill, stroke=INK, width=LINE, opacity=1.0):
-        s = 'stroke="%s" stroke-width="%.1f" stroke-linejoin="round"' % (stroke, width * PX) if stroke else 'stroke="none"'
-        self.parts.append('<polygon points="%s" fill="%s" %s fill-opacity="%.2f"/>' % (" ".join(self.pt(p) for p in pts), fill, s, opacity))
-
-    def circle(self, c, r, fill, stroke=INK, width=LINE):
-        x, y = self.pt(c).split(",")
-        s = 'stroke="%s" stroke-width="%.1f"' % (stroke, width * PX) if stroke else 'stroke="none"'
-        self.parts.append('<circle cx="%s" cy="%s" r="%.1f" fill="%s" %s/>' % (x, y, r * PX, fill, s))
-
-    def arc(self, c, r, a0, a1, width=LINE * 1.4):
-        pts = [(c[0] + r * math.cos(math.radians(a)), c[1] + r * math.sin(math.radians(a))) for a in
-               [a0 + (a1 - a0) * k / 16 for k in range(17)]]
-        self.parts.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="%.1f" stroke-linecap="round"/>'
-                          % (" ".join(self.pt(p) for p in pts), INK, width * PX))
-
-    def write(self, rel):
-        path = os.path.join(HERE, rel)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        w, h = (self.x1 - self.x0) * PX, (self.y1 - self.y0) * PX
-        with open(path, "w") as f:
-            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %.1f %.1f">\n' % (round(w), round(h), w, h))
-            f.write("\n".join(self.parts) + "\n</svg>\n")
 
 
 def puffy(s, lobes, base, shade, floor):
