@@ -19,8 +19,10 @@ JOBS=${SKYLIFT_JOBS:-$(nproc)}
 if [ "$SANITIZE" = 1 ]; then
     BUILD=${SKYLIFT_BUILD_DIR:-build-asan}
     SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    # Debug information inside the programs here, so a report's stack names its lines whichever
+    # symbolizer the machine has.
     cmake -S . -B "$BUILD" -G Ninja -DSKYLIFT_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS="$SAN" \
+        -DSKYLIFT_SPLIT_DWARF=OFF -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS="$SAN" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
     # A report fails the test that made it; leaks inside libraries we do not own, on files we feed
     # them damaged on purpose, are listed (each with why) in tools/sanitizers/.

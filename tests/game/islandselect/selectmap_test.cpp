@@ -4,6 +4,8 @@
 // skeleton plays, and the sound objects the audio manager makes ("Audio:" + clip name).
 #include "support/LevelWorld.hpp"
 
+#include "engine/archive/archive_format.hpp"
+#include "engine/archive/streaming_assets.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/physics/collider2d.hpp"
 #include "engine/settings/settings_system.hpp"
@@ -17,6 +19,8 @@
 #include "game/islandselect/selectSceneControl.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -228,13 +232,27 @@ TEST_F(SelectMap, ATapPicksAtOnceSaysTheColourAfterAMomentAndLoadsTheLevelTwoSec
 }
 
 TEST_F(SelectMap, AnIslandWhoseLevelIsNotInTheBuildReactsAndSpeaksThenLetsTheChildPickAgain) {
-    // The first island (after the first) whose level the repository does not have yet.
-    int k = 0;
-    for (int i = 2; i <= 6 && k == 0; ++i)
-        if (!sky::Resources::Instance().Exists("Scenes/ex" + std::to_string(i), {".json"})) k = i;
-    if (k == 0) GTEST_SKIP() << "every island has its level now";
+    // A build that reads its levels from archives in the streaming-assets folder, where only the
+    // first island's archive lies: the fire island's level is missing from it.
+    const int k = 4;
     const std::string level = "ex" + std::to_string(k);
     const std::string colour = selectSceneControl::kColours[static_cast<std::size_t>(k - 1)];
+    const auto streaming = std::filesystem::path(SKYLIFT_TEST_SCRATCH) / ("streaming-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(streaming);
+    std::filesystem::create_directories(streaming);
+    std::ofstream(streaming / ("ex1" + std::string(sky::kArchiveSuffix))) << "archive";
+    const std::filesystem::path savedFolder = sky::StreamingAssetsFolder();
+    sky::SetStreamingAssetsFolder(streaming);
+    App::MgrConfig()->_AssetType = AssetType::Bundle;
+    struct Restore {
+        std::filesystem::path folder;
+        ~Restore() {
+            sky::SetStreamingAssetsFolder(folder);
+            if (App* app = App::MgrConfig()) app->_AssetType = AssetType::Resource;
+        }
+    } restore{savedFolder};
+    ASSERT_TRUE(sky::Resources::Instance().Exists("Scenes/" + level, {".json"}))
+        << "the level is in the package; only the archive build lacks it";
 
     ASSERT_TRUE(Load());
     Seconds(1);
