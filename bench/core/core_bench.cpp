@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 using namespace sky;
 
@@ -115,19 +116,24 @@ BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Teardown: a scene of N root objects replaced by an empty one, and N objects destroyed one by one
-// in a single frame. Each object costs the same whatever N is; objects, components, their life
-// blocks and lists come from the block pool, in the order they were made. What still grows from 10k
-// to 100k is the caches: 10k objects (about 6 MB) stay in them between being made and going, 100k
-// (about 60 MB) are read back from memory.
+// Teardown: a scene of N root objects replaced by an empty one. Each object costs the same whatever
+// N is; objects, components, their life blocks and lists come from the block pool, in the order they
+// were made. What does grow from 10k to 100k is where the objects are: 10k objects (about 6 MB) made
+// just before are still in the caches, 100k (about 60 MB) are read back from memory. The second
+// argument 1 tears down a scene that has stood a while (the caches hold other things by then, as
+// after minutes of play), so both sizes start from memory and the ratio shows the cost per object.
 void BM_TeardownSceneOfRoots(benchmark::State& state) {
     RegisterAll();
     const int n = static_cast<int>(state.range(0));
+    const bool stood = state.range(1) == 1;
     Engine engine;
     const Json empty{{"objects", Json::array()}};
+    std::vector<char> other(stood ? 128u << 20 : 0); // four times the last-level cache
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < n; ++i) engine.CreateGameObject("o")->AddComponent<Idle>();
+        for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<char>(other[i] + 1);
+        benchmark::DoNotOptimize(other.data());
         state.ResumeTiming();
         engine.LoadSceneFromJson(empty, "empty");
         engine.Frame(1.0f / 60); // the graveyard goes at the frame's end
@@ -135,7 +141,10 @@ void BM_TeardownSceneOfRoots(benchmark::State& state) {
     state.counters["ns_per_object"] =
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TeardownSceneOfRoots)->Arg(10'000)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TeardownSceneOfRoots)
+    ->ArgNames({"objects", "stood"})
+    ->ArgsProduct({{10'000, 100'000, 400'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DestroyChildrenOneByOne(benchmark::State& state) {
     RegisterAll();

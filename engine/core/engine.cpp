@@ -5,6 +5,8 @@
 #include "engine/core/resources.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace sky {
 
@@ -12,6 +14,33 @@ namespace {
 Engine* current = nullptr;
 constexpr int kUpdate = 0, kFixed = 1, kLate = 2;
 constexpr std::uint32_t kListBits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
+
+// A scene's teardown walks thousands of objects that left the caches long ago, and each one is a
+// chain of loads: the object, then its life block and its component list, then its components, then
+// theirs. Asked for one link per step, a few objects apart, the loads of several objects overlap
+// instead of each waiting on the one before. Both are forced inline: out of line, GCC sees
+// functions that only read and drops the calls.
+[[gnu::always_inline]] inline void Prefetch(const void* p) { __builtin_prefetch(p, 1, 3); }
+
+template <class At> [[gnu::always_inline]] inline void PrefetchTeardown(std::size_t i, std::size_t n, At at) {
+    if (i + 12 < n) {
+        const char* g = reinterpret_cast<const char*>(at(i + 12));
+        Prefetch(g); // what a teardown reads of an object is in its first two lines
+        Prefetch(g + 64);
+    }
+    if (i + 8 < n) {
+        const GameObject* g = at(i + 8);
+        Prefetch(g->Life().get());
+        if (!g->Components().empty()) Prefetch(g->Components().data());
+    }
+    if (i + 4 < n)
+        for (const auto& c : at(i + 4)->Components()) {
+            Prefetch(c.get());
+            Prefetch(reinterpret_cast<const char*>(c.get()) + 64);
+        }
+    if (i + 2 < n)
+        for (const auto& c : at(i + 2)->Components()) Prefetch(c->Life().get());
+}
 } // namespace
 
 Engine* Engine::Current() { return current; }
@@ -97,14 +126,16 @@ void Engine::AwakenTree(GameObject* g) {
     }
 }
 
-std::unique_ptr<GameObject> Engine::Detach(GameObject* go) {
+std::unique_ptr<GameObject> Engine::Detach(GameObject* go, bool joined) {
     if (go->detachPending_) return nullptr; // already on its way out with the next sweep
     if (sweepDepth_ > 0 && go->destroying_) {
         // Dead and leaving with many others: it stays where it is (callbacks skip the dead) and the
         // sweep's end takes all of them out at once.
         go->detachPending_ = true;
+        // A parentless object that joined the world is a root; one that never joined (a staged
+        // scene's) is in no list here, and counting it would make the count lie.
         if (go->parent_) sweepParents_.push_back(go->parent_);
-        else sweepRoots_ = true;
+        else if (joined) ++sweepRootsPending_;
         return nullptr;
     }
     auto& list = go->parent_ ? go->parent_->children_ : roots_;
@@ -128,14 +159,13 @@ void Engine::BeginSweep(std::size_t expected) {
 
 void Engine::EndSweep() {
     if (--sweepDepth_ > 0) return;
-    auto sweep = [this](ObjectList& list) {
+    auto sweep = [this](ObjectList& list, std::size_t dead) {
         // One reservation: growing the graveyard step by step costs big reallocations, and each one
         // makes the allocator merge every small block the kills just freed.
-        std::size_t dead = 0;
-        for (auto& g : list) dead += g->detachPending_;
         graveyardObjects_.reserve(graveyardObjects_.size() + dead);
         std::size_t w = 0;
         for (std::size_t r = 0; r < list.size(); ++r) {
+            if (r + 16 < list.size()) Prefetch(list[r + 16].get());
             if (list[r]->detachPending_) {
                 list[r]->detachPending_ = false;
                 list[r]->parent_ = nullptr;
@@ -147,15 +177,28 @@ void Engine::EndSweep() {
         }
         list.resize(w);
     };
-    if (sweepRoots_) sweep(roots_);
-    sweepRoots_ = false;
+    const std::size_t deadRoots = std::exchange(sweepRootsPending_, 0);
+    if (deadRoots == roots_.size()) {
+        // Every root goes (a scene change that keeps nothing): the list moves to the graveyard as it
+        // is, without reading each object again (on a big scene, one more trip to memory for each).
+        // Their pending flags stay set; nothing reads them once the list has let them go.
+        graveyardObjects_.reserve(graveyardObjects_.size() + deadRoots);
+        std::move(roots_.begin(), roots_.end(), std::back_inserter(graveyardObjects_));
+        roots_.clear();
+    } else if (deadRoots > 0) {
+        sweep(roots_, deadRoots);
+    }
     auto parents = std::move(sweepParents_);
     sweepParents_.clear();
     std::sort(parents.begin(), parents.end());
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     // A parent's memory stays until the graveyard is freed, so each list here is still there; the
     // lists of parents that are dead themselves are swept too, so every entry leaves the same way.
-    for (GameObject* p : parents) sweep(p->children_);
+    for (GameObject* p : parents) {
+        std::size_t dead = 0;
+        for (auto& g : p->children_) dead += g->detachPending_;
+        sweep(p->children_, dead);
+    }
 }
 
 void Engine::DontDestroyOnLoad(GameObject* go) {
@@ -412,6 +455,7 @@ void Engine::Kill(GameObject* go) {
     });
     // What the OnDestroy calls added was never woken (everything here is inactive by now); it goes
     // without calls, but it leaves the registry before its memory goes with its parent's.
+    const bool joined = go->inWorld_;
     walk(go, [&](GameObject* g) {
         g->destroying_ = true;
         g->activeInHierarchy_ = false;
@@ -433,7 +477,7 @@ void Engine::Kill(GameObject* go) {
         }
         g->inWorld_ = false;
     });
-    if (auto owned = Detach(go)) graveyardObjects_.push_back(std::move(owned));
+    if (auto owned = Detach(go, joined)) graveyardObjects_.push_back(std::move(owned));
 }
 
 void Engine::FlushDestroy(bool all) {
@@ -441,7 +485,12 @@ void Engine::FlushDestroy(bool all) {
     auto list = std::move(delayed_);
     delayed_.clear();
     BeginSweep(list.size());
-    for (auto& d : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        // Many at once come from memory: the life blocks and their objects are asked for ahead.
+        if (i + 16 < list.size()) Prefetch(list[i + 16].target.get());
+        if (i + 8 < list.size())
+            if (const Object* ahead = list[i + 8].target->target) Prefetch(ahead);
+        auto& d = list[i];
         if (!d.target->target) continue;
         if (all || d.at <= clock_.gameTime + 1e-5) DestroyImmediate(d.target->target);
         else delayed_.push_back(d);
@@ -461,6 +510,10 @@ void Engine::FlushGraveyard() {
         graveyardObjects_.clear();
         graveyardComponents_.clear();
         comps.clear();
+        for (std::size_t i = 0; i < objs.size(); ++i) {
+            PrefetchTeardown(i, objs.size(), [&](std::size_t k) { return objs[k].get(); });
+            objs[i].reset();
+        }
         objs.clear();
     }
 }
@@ -502,7 +555,7 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
     ForEachObject(
         [&](GameObject* g) {
-            if (!found && g->tag_ == tag) found = g;
+            if (!found && *g->tag_ == tag) found = g;
         },
         false);
     return found;
@@ -512,7 +565,7 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
     std::vector<GameObject*> out;
     ForEachObject(
         [&](GameObject* g) {
-            if (g->tag_ == tag) out.push_back(g);
+            if (*g->tag_ == tag) out.push_back(g);
         },
         false);
     return out;
@@ -607,8 +660,10 @@ bool Engine::InstallScene(std::vector<std::unique_ptr<GameObject>> staged, const
         if (!std::binary_search(staying.begin(), staying.end(), r.get(), std::less<GameObject*>()))
             old.push_back(r.get());
     BeginSweep(old.size());
-    for (GameObject* g : old)
-        if (g->IsAlive()) Kill(g);
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        PrefetchTeardown(i, old.size(), [&](std::size_t k) { return old[k]; });
+        if (old[i]->IsAlive()) Kill(old[i]);
+    }
     EndSweep();
     sceneName_ = name;
     // The whole scene joins the world and counts as active before the first Awake runs, so every

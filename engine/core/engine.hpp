@@ -146,7 +146,9 @@ private:
     void Adopt(std::unique_ptr<GameObject> go, GameObject* parent);
     /// Adopt without the activation: into the parent's (or the roots') list, and into the world.
     GameObject* Attach(std::unique_ptr<GameObject> go, GameObject* parent);
-    std::unique_ptr<GameObject> Detach(GameObject* go);
+    /// Out of its parent's (or the roots') list; within a sweep, only marked to leave at its end.
+    /// `joined`: it was in the world when its destruction began (a parentless one is then a root).
+    std::unique_ptr<GameObject> Detach(GameObject* go, bool joined = true);
     void Activate(Component* c);
     void Deactivate(Component* c, bool stopRoutines);
     void Awaken(GameObject* go);
@@ -179,7 +181,7 @@ private:
     std::vector<Component*> pendingStart_;
     bool pendingStartHasDead_ = false; // dead entries are dropped before the graveyard frees them
     int sweepDepth_ = 0;
-    bool sweepRoots_ = false;
+    std::size_t sweepRootsPending_ = 0; // roots marked to leave with the sweep
     std::vector<GameObject*> sweepParents_; // lists holding dead objects since the sweep began
     struct DelayedDestroy {
         std::shared_ptr<LifeBlock> target;

@@ -4,12 +4,31 @@
 #include "engine/core/log.hpp"
 
 #include <atomic>
+#include <mutex>
+#include <string_view>
+#include <unordered_set>
 
 namespace sky {
 
 namespace {
 std::atomic<std::uint64_t> nextId{1};
+
+const std::string& Untagged() {
+    static const std::string untagged = "Untagged";
+    return untagged;
 }
+
+// Every tag an object has been given, one copy each, kept for the program's life (a game has a
+// handful). Objects on any thread share them. Never freed: an object still alive while statics go
+// at exit reads its tag through this.
+const std::string* InternTag(std::string_view t) {
+    if (t == Untagged()) return &Untagged();
+    static std::mutex mutex;
+    static auto& tags = *new std::unordered_set<std::string>();
+    std::lock_guard lock(mutex);
+    return &*tags.emplace(t).first;
+}
+} // namespace
 
 // The life block comes from the pool too: it is made and, most often, dropped with its object.
 Object::Object() : life_(std::allocate_shared<LifeBlock>(PoolAllocator<LifeBlock>())), id_(nextId++) {
@@ -128,7 +147,10 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 
 // ---- GameObject -----------------------------------------------------------------------------------
 
-GameObject::GameObject(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+GameObject::GameObject(Engine* engine, std::string name)
+    : engine_(engine), tag_(&Untagged()), name_(std::move(name)) {}
+
+void GameObject::SetTag(std::string_view t) { tag_ = InternTag(t); }
 GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {

@@ -170,9 +170,9 @@ public:
 
     const std::string& Name() const { return name_; }
     void SetName(std::string n) { name_ = std::move(n); }
-    const std::string& Tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
-    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    const std::string& Tag() const { return *tag_; }
+    void SetTag(std::string_view t);
+    bool CompareTag(std::string_view t) const { return *tag_ == t; }
     int Layer() const { return layer_; }
     /// Layers are 0..31; anything else is refused with an error naming the object.
     void SetLayer(int layer);
@@ -245,11 +245,13 @@ private:
     bool destroying_ = false;
     bool inWorld_ = false;
     bool detachPending_ = false; // dead, still in its parent's (or the roots') list until a sweep
+    // A scene has a handful of tags and many objects: each object points at its tag's one copy, so
+    // the tag costs 8 bytes here and nothing to free.
+    const std::string* tag_;
     GameObject* parent_ = nullptr;
     ObjectList children_;
     ComponentList components_;
     std::string name_;
-    std::string tag_ = "Untagged";
     Transform transform_{this};
 };
 

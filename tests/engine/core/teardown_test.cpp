@@ -47,6 +47,21 @@ struct Spawner : Component {
     }
 };
 
+// Makes a root from its OnDestroy and takes another old root along.
+struct LeavesSomethingBehind : Component {
+    Ref<GameObject> other;
+    void OnDestroy() override {
+        GetEngine().CreateGameObject("made while leaving");
+        if (other) GetEngine().DestroyImmediate(other.Get());
+    }
+};
+
+std::vector<std::string> RootNames(const Engine& e) {
+    std::vector<std::string> out;
+    for (auto& r : e.Roots()) out.push_back(r->Name());
+    return out;
+}
+
 int LiveRoots(const Engine& e) {
     int n = 0;
     for (auto& r : e.Roots()) n += r->IsAlive();
@@ -85,6 +100,32 @@ TEST(Teardown, SceneChangeTakesEveryOldRootAndKeepsThePersistentInOrder) {
     EXPECT_EQ(e.Roots()[2]->Name(), "fresh");
     e.Frame(1.0f / 60);
     EXPECT_EQ(LiveRoots(e), 3);
+}
+
+TEST(Teardown, ASceneChangeThatKeepsNothingTakesEveryOldRootButNothingMadeMeanwhile) {
+    Engine e;
+    std::vector<Ref<GameObject>> old;
+    for (int i = 0; i < 30; ++i) {
+        GameObject* root = e.CreateGameObject("old" + std::to_string(i));
+        e.CreateGameObject("child", root);
+        old.emplace_back(root);
+    }
+    old[5]->AddComponent<LeavesSomethingBehind>()->other = old[20];
+    e.Frame(1.0f / 60);
+
+    // What a dying root makes is not part of the old scene: it stays, after everything else went.
+    ASSERT_TRUE(e.LoadSceneFromJson(Json{{"objects", Json::array({{{"name", "fresh"}}})}}, "next"));
+    EXPECT_EQ(RootNames(e), (std::vector<std::string>{"made while leaving", "fresh"}));
+    for (auto& r : old) EXPECT_FALSE(r) << "an old root is still alive";
+    e.Frame(1.0f / 60);
+    EXPECT_EQ(LiveRoots(e), 2);
+
+    // Nothing is made on the way out: every root goes at once.
+    ASSERT_TRUE(e.LoadSceneFromJson(Json{{"objects", Json::array({{{"name", "last"}}})}}, "last"));
+    EXPECT_EQ(RootNames(e), (std::vector<std::string>{"last"}));
+    e.Frame(1.0f / 60);
+    EXPECT_EQ(LiveRoots(e), 1);
+    EXPECT_NE(e.Find("last"), nullptr);
 }
 
 TEST(Teardown, ManyDestroysInOneFrameLeaveSiblingsInOrderAndNeverStartTheDead) {
