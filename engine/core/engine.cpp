@@ -134,8 +134,11 @@ std::unique_ptr<GameObject> Engine::Detach(GameObject* go, bool joined) {
         go->detachPending_ = true;
         // A parentless object that joined the world is a root; one that never joined (a staged
         // scene's) is in no list here, and counting it would make the count lie.
-        if (go->parent_) sweepParents_.push_back(go->parent_);
-        else if (joined) ++sweepRootsPending_;
+        if (go->parent_) {
+            if (go->parent_->pendingChildren_++ == 0) sweepParents_.push_back(go->parent_);
+        } else if (joined) {
+            ++sweepRootsPending_;
+        }
         return nullptr;
     }
     auto& list = go->parent_ ? go->parent_->children_ : roots_;
@@ -177,28 +180,27 @@ void Engine::EndSweep() {
         }
         list.resize(w);
     };
-    const std::size_t deadRoots = std::exchange(sweepRootsPending_, 0);
-    if (deadRoots == roots_.size()) {
-        // Every root goes (a scene change that keeps nothing): the list moves to the graveyard as it
-        // is, without reading each object again (on a big scene, one more trip to memory for each).
-        // Their pending flags stay set; nothing reads them once the list has let them go.
-        graveyardObjects_.reserve(graveyardObjects_.size() + deadRoots);
-        std::move(roots_.begin(), roots_.end(), std::back_inserter(graveyardObjects_));
-        roots_.clear();
-    } else if (deadRoots > 0) {
-        sweep(roots_, deadRoots);
-    }
+    // When everything in a list goes (a scene change that keeps nothing, all of an object's
+    // children), the list moves to the graveyard as it is, without reading each object again: on a
+    // big scene that is one more trip to memory for each. Their pending flags and parent stay as
+    // they were; nothing reads them once the list has let them go, and the frame's end frees them.
+    auto sweepList = [&](ObjectList& list, std::size_t dead) {
+        if (dead == 0) return;
+        if (dead < list.size()) {
+            sweep(list, dead);
+            return;
+        }
+        graveyardObjects_.reserve(graveyardObjects_.size() + dead);
+        std::move(list.begin(), list.end(), std::back_inserter(graveyardObjects_));
+        list.clear();
+    };
+    sweepList(roots_, std::exchange(sweepRootsPending_, 0));
     auto parents = std::move(sweepParents_);
     sweepParents_.clear();
-    std::sort(parents.begin(), parents.end());
-    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     // A parent's memory stays until the graveyard is freed, so each list here is still there; the
     // lists of parents that are dead themselves are swept too, so every entry leaves the same way.
-    for (GameObject* p : parents) {
-        std::size_t dead = 0;
-        for (auto& g : p->children_) dead += g->detachPending_;
-        sweep(p->children_, dead);
-    }
+    // (Each parent is listed once: when its first child was marked.)
+    for (GameObject* p : parents) sweepList(p->children_, std::exchange(p->pendingChildren_, 0));
 }
 
 void Engine::DontDestroyOnLoad(GameObject* go) {

@@ -245,6 +245,7 @@ private:
     bool destroying_ = false;
     bool inWorld_ = false;
     bool detachPending_ = false; // dead, still in its parent's (or the roots') list until a sweep
+    std::uint32_t pendingChildren_ = 0; // children marked to leave this one's list with the sweep
     // A scene has a handful of tags and many objects: each object points at its tag's one copy, so
     // the tag costs 8 bytes here and nothing to free.
     const std::string* tag_;

@@ -56,6 +56,11 @@ struct LeavesSomethingBehind : Component {
     }
 };
 
+// Hangs a new child on its parent as it dies.
+struct ReplacesItself : Component {
+    void OnDestroy() override { GetEngine().CreateGameObject("replacement", GetGameObject()->Parent()); }
+};
+
 std::vector<std::string> RootNames(const Engine& e) {
     std::vector<std::string> out;
     for (auto& r : e.Roots()) out.push_back(r->Name());
@@ -126,6 +131,31 @@ TEST(Teardown, ASceneChangeThatKeepsNothingTakesEveryOldRootButNothingMadeMeanwh
     e.Frame(1.0f / 60);
     EXPECT_EQ(LiveRoots(e), 1);
     EXPECT_NE(e.Find("last"), nullptr);
+}
+
+TEST(Teardown, AllOfAnObjectsChildrenGoingInOneFrameLeaveItEmptyButForWhatTheyMadeMeanwhile) {
+    Engine e;
+    GameObject* parent = e.CreateGameObject("parent");
+    std::vector<Ref<GameObject>> kids;
+    for (int i = 0; i < 20; ++i) kids.emplace_back(e.CreateGameObject("k" + std::to_string(i), parent));
+    kids[7]->AddComponent<ReplacesItself>();
+    e.Frame(1.0f / 60);
+
+    for (auto& k : kids) e.Destroy(k.Get());
+    e.Frame(1.0f / 60);
+    for (auto& k : kids) EXPECT_FALSE(k);
+    ASSERT_EQ(parent->ChildCount(), 1u) << "what a dying child made stays";
+    EXPECT_EQ(parent->Child(0)->Name(), "replacement");
+
+    // Every child goes, nothing is made: the list is empty, and the parent takes new ones.
+    e.Destroy(parent->Child(0));
+    e.Frame(1.0f / 60);
+    EXPECT_EQ(parent->ChildCount(), 0u);
+    GameObject* again = e.CreateGameObject("again", parent);
+    EXPECT_EQ(parent->ChildCount(), 1u);
+    EXPECT_EQ(again->Parent(), parent);
+    EXPECT_EQ(e.Find("parent/again"), again);
+    e.Frame(1.0f / 60);
 }
 
 TEST(Teardown, ManyDestroysInOneFrameLeaveSiblingsInOrderAndNeverStartTheDead) {
