@@ -22,14 +22,6 @@ namespace {
 
 class Ex1 : public PlayerWorld {
 protected:
-    bool LoadEx1(const std::string& helicopter) {
-        App::MgrData()->chooseHelicopter = helicopter;
-        if (!engine.LoadSceneNow("ex1")) return false;
-        Frames(1);
-        level = GameController::_instance.Get();
-        heli = level ? level->helicopterCom.Get() : nullptr;
-        return heli != nullptr;
-    }
     Vec3 CamPos() { return engine.FindWithTag("MainCamera")->GetTransform().Position(); }
 };
 
@@ -38,21 +30,10 @@ TEST_F(Ex1, EveryHelicopterParksOnTheHelipad) {
         std::string name = std::string("helicopter-") + v.name;
         SCOPED_TRACE(name);
         sky::Log::Reset();
-        ASSERT_TRUE(LoadEx1(name));
+        ASSERT_TRUE(LoadIsland("ex1", name));
         Seconds(1);
-        auto* pad = engine.FindWithTag("startPlatform");
-        Vec2 lo, hi;
-        ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
-        Vec2 heliLo, heliHi;
-        ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
-        // Parked where the level put it (the start point raised by the variant's offset), its gear
-        // resting on the pad: a collider that reached into the pad would have been pushed up off
-        // that height, one that stopped short would hover over it.
-        const float bornY = 1.9f;
-        EXPECT_NEAR(HeliPos().y, bornY + v.startHeightOffset, 0.01f);
-        EXPECT_NEAR(heliLo.y, hi.y, 0.02f);
+        ASSERT_NO_FATAL_FAILURE(ExpectParkedOnThePad(v.startHeightOffset));
         EXPECT_NEAR(HeliPos().x, -12.0f, 0.01f);
-        EXPECT_EQ(heli->state, helicopterState::stop);
         EXPECT_EQ(level->realendTargetPosition.x, 112.0f);
         EXPECT_EQ(sky::Log::Count(sky::LogLevel::Error), 0u);
         EXPECT_EQ(sky::Log::Count(sky::LogLevel::Warning), 0u);
@@ -63,7 +44,7 @@ TEST_F(Ex1, EveryHelicopterParksOnTheHelipad) {
 }
 
 TEST_F(Ex1, FlyToTheEdgesWithTheCameraFollowing) {
-    ASSERT_TRUE(LoadEx1("helicopter-ladder1"));
+    ASSERT_TRUE(LoadIsland("ex1", "helicopter-ladder1"));
     // This flight is about the flight area and the cameras: the waiting dinosaurs (and whatever
     // they ride) are put away, so none takes the helicopter over on the way, and so is the end
     // zone, which would end the level at the right edge.
@@ -134,7 +115,7 @@ class Ex1Whole : public Ex1, public ::testing::WithParamInterface<const char*> {
 
 TEST_P(Ex1Whole, EveryDinosaurIsRescuedByOneHelicopter) {
     const std::string name = std::string("helicopter-") + GetParam();
-    ASSERT_TRUE(LoadEx1(name));
+    ASSERT_TRUE(LoadIsland("ex1", name));
     TakeOff();
     const auto& helpers = level->helpers;
     ASSERT_GE(helpers.size(), 8u);
@@ -174,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(AllHelicopters, Ex1Whole,
 // Touches that land on no widget reach the click listeners of level objects: a waiting dinosaur
 // that is clicked squeaks ("press"), and the tap sends the helicopter over to it.
 TEST_F(Ex1, ClickingAWaitingDinosaurReachesIt) {
-    ASSERT_TRUE(LoadEx1("helicopter-ladder1"));
+    ASSERT_TRUE(LoadIsland("ex1", "helicopter-ladder1"));
     TakeOff();
     sky::GameObject* dino = engine.Find("fujielong1");
     ASSERT_NE(dino, nullptr);

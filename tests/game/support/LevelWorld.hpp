@@ -165,10 +165,27 @@ protected:
     bool LoadLevel(const LevelPlan& plan = {}) {
         if (auto* data = App::MgrData()) data->chooseHelicopter = plan.helicopter;
         if (!engine.LoadSceneFromJson(LevelJson(plan), "level")) return false;
-        Frames(1);
-        level = GameController::_instance.Get();
-        heli = level ? level->helicopterCom.Get() : nullptr;
-        return level && heli;
+        return FirstFrame();
+    }
+    /// The same with one of the game's own level scenes ("ex1" ... "ex6").
+    bool LoadIsland(const std::string& scene, const std::string& helicopter) {
+        if (auto* data = App::MgrData()) data->chooseHelicopter = helicopter;
+        if (!engine.LoadSceneNow(scene)) return false;
+        return FirstFrame();
+    }
+
+    /// A second after the load: parked where the level put it (the start point raised by the
+    /// variant's offset), its gear resting on the pad, and still. A collider that reached into the
+    /// pad would have been pushed up off that height, one that stopped short would hover over it.
+    void ExpectParkedOnThePad(float startHeightOffset) {
+        auto* pad = engine.FindWithTag("startPlatform");
+        ASSERT_NE(pad, nullptr);
+        sky::Vec2 lo, hi, heliLo, heliHi;
+        ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
+        ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
+        EXPECT_NEAR(HeliPos().y, 1.9f + startHeightOffset, 0.01f);
+        EXPECT_NEAR(heliLo.y, hi.y, 0.02f) << "resting on the pad";
+        EXPECT_EQ(heli->state, helicopterState::stop);
     }
 
     sky::Camera* MainCamera() { return sky::Camera::Main(); }
@@ -195,6 +212,15 @@ protected:
 
     sky::Vec3 HeliPos() const { return heli->GetTransform().Position(); }
 
+private:
+    bool FirstFrame() {
+        Frames(1);
+        level = GameController::_instance.Get();
+        heli = level ? level->helicopterCom.Get() : nullptr;
+        return level && heli;
+    }
+
+protected:
     GameController* level = nullptr;
     helicopterMove* heli = nullptr;
 

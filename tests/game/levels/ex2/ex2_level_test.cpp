@@ -20,14 +20,6 @@ namespace {
 
 class Ex2 : public gametest::LevelWorld {
 protected:
-    bool LoadEx2(const std::string& helicopter) {
-        App::MgrData()->chooseHelicopter = helicopter;
-        if (!engine.LoadSceneNow("ex2")) return false;
-        Frames(1);
-        level = GameController::_instance.Get();
-        heli = level ? level->helicopterCom.Get() : nullptr;
-        return heli != nullptr;
-    }
     ~Ex2() override {
         if (HasFailure())
             for (auto& l : sky::Log::Last(15)) std::cerr << "  log: " << sky::Log::LevelName(l.level) << " " << l.text << "\n";
@@ -39,16 +31,10 @@ TEST_F(Ex2, EveryHelicopterParksOnTheHelipad) {
         std::string name = std::string("helicopter-") + v.name;
         SCOPED_TRACE(name);
         sky::Log::Reset();
-        ASSERT_TRUE(LoadEx2(name));
+        ASSERT_TRUE(LoadIsland("ex2", name));
         Seconds(1);
-        auto* pad = engine.FindWithTag("startPlatform");
-        Vec2 lo, hi, heliLo, heliHi;
-        ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
-        ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
-        EXPECT_NEAR(HeliPos().y, 1.9f + v.startHeightOffset, 0.01f);
-        EXPECT_NEAR(heliLo.y, hi.y, 0.02f) << "resting on the pad";
+        ASSERT_NO_FATAL_FAILURE(ExpectParkedOnThePad(v.startHeightOffset));
         EXPECT_NEAR(HeliPos().x, -12.0f, 0.01f);
-        EXPECT_EQ(heli->state, helicopterState::stop);
         EXPECT_EQ(level->realendTargetPosition.x, 112.0f);
         EXPECT_EQ(level->dragonIndex, 1) << "the tyrannosaurs' island";
         EXPECT_EQ(level->helpers.size(), 9u);
@@ -72,7 +58,7 @@ protected:
 
 TEST_P(Ex2Whole, EveryDinosaurIsRescuedAndTheEndIsReached) {
     const std::string name = std::string("helicopter-") + GetParam();
-    ASSERT_TRUE(LoadEx2(name));
+    ASSERT_TRUE(LoadIsland("ex2", name));
     TakeOff();
     const auto& helpers = level->helpers;
     ASSERT_EQ(helpers.size(), 9u);
@@ -117,7 +103,7 @@ TEST_P(Ex2Whole, EveryDinosaurIsRescuedAndTheEndIsReached) {
 // sounds) goes again, what they throw is gone, so the counts of objects and bodies do not grow, and
 // the log stays free of warnings and errors.
 TEST_F(Ex2, TenMinutesOfStormLeaveNothingBehind) {
-    ASSERT_TRUE(LoadEx2("helicopter-ladder1"));
+    ASSERT_TRUE(LoadIsland("ex2", "helicopter-ladder1"));
     TakeOff();
     sky::Log::Reset();
     auto objects = [&] {

@@ -27,14 +27,6 @@ protected:
         if (HasFailure())
             for (auto& l : sky::Log::Last(20)) std::cerr << "  log: " << sky::Log::LevelName(l.level) << " " << l.text << "\n";
     }
-    bool LoadEx3(const std::string& helicopter) {
-        App::MgrData()->chooseHelicopter = helicopter;
-        if (!engine.LoadSceneNow("ex3")) return false;
-        Frames(1);
-        level = GameController::_instance.Get();
-        heli = level ? level->helicopterCom.Get() : nullptr;
-        return heli != nullptr;
-    }
 };
 
 TEST_F(Ex3, EveryHelicopterParksOnTheHelipadWithTheSnowPropsInPlace) {
@@ -42,15 +34,9 @@ TEST_F(Ex3, EveryHelicopterParksOnTheHelipadWithTheSnowPropsInPlace) {
         std::string name = std::string("helicopter-") + v.name;
         SCOPED_TRACE(name);
         sky::Log::Reset();
-        ASSERT_TRUE(LoadEx3(name));
+        ASSERT_TRUE(LoadIsland("ex3", name));
         Seconds(1);
-        auto* pad = engine.FindWithTag("startPlatform");
-        sky::Vec2 lo, hi, heliLo, heliHi;
-        ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
-        ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
-        EXPECT_NEAR(HeliPos().y, 1.9f + v.startHeightOffset, 0.01f);
-        EXPECT_NEAR(heliLo.y, hi.y, 0.02f) << "resting on the pad";
-        EXPECT_EQ(heli->state, helicopterState::stop);
+        ASSERT_NO_FATAL_FAILURE(ExpectParkedOnThePad(v.startHeightOffset));
         for (auto& l : sky::Log::Last(50))
             if (l.level != sky::LogLevel::Info) ADD_FAILURE() << l.text;
     }
@@ -77,7 +63,7 @@ TEST_F(Ex3, EveryHelicopterParksOnTheHelipadWithTheSnowPropsInPlace) {
 // once and stop there, and every other object and body stays exactly as it was after the first
 // minute; the log stays free of errors.
 TEST_F(Ex3, TenMinutesOfFlyingKeepObjectAndBodyCountsFlat) {
-    ASSERT_TRUE(LoadEx3("helicopter-line1"));
+    ASSERT_TRUE(LoadIsland("ex3", "helicopter-line1"));
     for (auto& h : level->helpers)
         if (h) h->SetActive(false);
     TakeOff();
@@ -150,7 +136,7 @@ class Ex3Whole : public Ex3, public ::testing::WithParamInterface<const char*> {
 
 TEST_P(Ex3Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
     const std::string name = std::string("helicopter-") + GetParam();
-    ASSERT_TRUE(LoadEx3(name));
+    ASSERT_TRUE(LoadIsland("ex3", name));
     TakeOff();
     const auto& helpers = level->helpers;
     const auto rescued = [&] { return level->helperCount; };

@@ -34,14 +34,6 @@ protected:
         if (HasFailure())
             for (auto& l : sky::Log::Last(20)) std::cerr << "  log: " << sky::Log::LevelName(l.level) << " " << l.text << "\n";
     }
-    bool LoadEx4(const std::string& helicopter) {
-        App::MgrData()->chooseHelicopter = helicopter;
-        if (!engine.LoadSceneNow("ex4")) return false;
-        Frames(1);
-        level = GameController::_instance.Get();
-        heli = level ? level->helicopterCom.Get() : nullptr;
-        return heli != nullptr;
-    }
 };
 
 TEST_F(Ex4, EveryHelicopterParksOnTheHelipadWithTheFirePropsInPlace) {
@@ -49,15 +41,9 @@ TEST_F(Ex4, EveryHelicopterParksOnTheHelipadWithTheFirePropsInPlace) {
         std::string name = std::string("helicopter-") + v.name;
         SCOPED_TRACE(name);
         sky::Log::Reset();
-        ASSERT_TRUE(LoadEx4(name));
+        ASSERT_TRUE(LoadIsland("ex4", name));
         Seconds(1);
-        auto* pad = engine.FindWithTag("startPlatform");
-        sky::Vec2 lo, hi, heliLo, heliHi;
-        ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
-        ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
-        EXPECT_NEAR(HeliPos().y, 1.9f + v.startHeightOffset, 0.01f);
-        EXPECT_NEAR(heliLo.y, hi.y, 0.02f) << "resting on the pad";
-        EXPECT_EQ(heli->state, helicopterState::stop);
+        ASSERT_NO_FATAL_FAILURE(ExpectParkedOnThePad(v.startHeightOffset));
         for (auto& l : sky::Log::Last(50))
             if (l.level != sky::LogLevel::Info) ADD_FAILURE() << l.text;
     }
@@ -109,7 +95,7 @@ protected:
 
 TEST_P(Ex4Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
     const std::string name = std::string("helicopter-") + GetParam();
-    ASSERT_TRUE(LoadEx4(name));
+    ASSERT_TRUE(LoadIsland("ex4", name));
     TakeOff();
     const auto& helpers = level->helpers;
     const auto rescued = [&] { return level->helperCount; };
@@ -152,7 +138,7 @@ TEST_P(Ex4Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
 // objects and bodies of the world stay as many as they were after the first minute (give or take
 // what is in the air at that moment), and nothing is logged as an error.
 TEST_F(Ex4, TenMinutesOfHazardsLeaveNothingBehind) {
-    ASSERT_TRUE(LoadEx4("helicopter-ladder1"));
+    ASSERT_TRUE(LoadIsland("ex4", "helicopter-ladder1"));
     TakeOff();
     auto objects = [&] {
         std::size_t n = 0;

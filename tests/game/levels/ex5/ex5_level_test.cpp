@@ -61,14 +61,6 @@ protected:
         if (HasFailure())
             for (auto& l : sky::Log::Last(20)) std::cerr << "  log: " << sky::Log::LevelName(l.level) << " " << l.text << "\n";
     }
-    bool LoadEx5(const std::string& helicopter) {
-        App::MgrData()->chooseHelicopter = helicopter;
-        if (!engine.LoadSceneNow("ex5")) return false;
-        Frames(1);
-        level = GameController::_instance.Get();
-        heli = level ? level->helicopterCom.Get() : nullptr;
-        return heli != nullptr;
-    }
     static dragonHelpControl2* Dino(sky::GameObject* go) { return go ? go->GetComponent<dragonHelpControl2>() : nullptr; }
     std::size_t Objects() {
         std::size_t n = 0;
@@ -82,15 +74,9 @@ TEST_F(Ex5, EveryHelicopterParksOnTheHelipadWithTheLandPropsInPlace) {
         std::string name = std::string("helicopter-") + v.name;
         SCOPED_TRACE(name);
         sky::Log::Reset();
-        ASSERT_TRUE(LoadEx5(name));
+        ASSERT_TRUE(LoadIsland("ex5", name));
         Seconds(1);
-        auto* pad = engine.FindWithTag("startPlatform");
-        sky::Vec2 lo, hi, heliLo, heliHi;
-        ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
-        ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
-        EXPECT_NEAR(HeliPos().y, 1.9f + v.startHeightOffset, 0.01f);
-        EXPECT_NEAR(heliLo.y, hi.y, 0.02f) << "resting on the pad";
-        EXPECT_EQ(heli->state, helicopterState::stop);
+        ASSERT_NO_FATAL_FAILURE(ExpectParkedOnThePad(v.startHeightOffset));
         for (auto& l : sky::Log::Last(50))
             if (l.level != sky::LogLevel::Info) ADD_FAILURE() << l.text;
     }
@@ -170,7 +156,7 @@ TEST_F(Ex5, EveryHelicopterParksOnTheHelipadWithTheLandPropsInPlace) {
 // a cannon shot still hits each of them there. The child taps the bear on screen: the cannon fires
 // at it and the bear is hurt (it takes no second hit until it has got over the first).
 TEST_F(Ex5, ATappedBearIsShotAndHurtOnItsLayer) {
-    ASSERT_TRUE(LoadEx5("helicopter-ladder1"));
+    ASSERT_TRUE(LoadIsland("ex5", "helicopter-ladder1"));
     TakeOff();
     for (auto& h : level->helpers) h->SetActive(false);
     std::vector<std::pair<sky::GameObject*, std::function<bool()>>> bears;
@@ -269,7 +255,7 @@ protected:
 
 TEST_P(Ex5Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
     const std::string name = std::string("helicopter-") + GetParam();
-    ASSERT_TRUE(LoadEx5(name));
+    ASSERT_TRUE(LoadIsland("ex5", name));
     TakeOff();
     const auto& helpers = level->helpers;
     const auto rescued = [&] { return level->helperCount; };
@@ -326,7 +312,7 @@ TEST_P(Ex5Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
 // minute on the world keeps as many objects and bodies as it had then (give or take a sound
 // playing), the monsters keep popping out, and nothing is logged as an error.
 TEST_F(Ex5, TenMinutesOfPropsLeaveNothingBehind) {
-    ASSERT_TRUE(LoadEx5("helicopter-ladder1"));
+    ASSERT_TRUE(LoadIsland("ex5", "helicopter-ladder1"));
     TakeOff();
     std::size_t lowObj = SIZE_MAX, highObj = 0, lowBody = SIZE_MAX, highBody = 0;
     int pops = 0, passes = 0;

@@ -49,14 +49,6 @@ protected:
         if (HasFailure())
             for (auto& l : sky::Log::Last(20)) std::cerr << "  log: " << sky::Log::LevelName(l.level) << " " << l.text << "\n";
     }
-    bool LoadEx6(const std::string& helicopter) {
-        App::MgrData()->chooseHelicopter = helicopter;
-        if (!engine.LoadSceneNow("ex6")) return false;
-        Frames(1);
-        level = GameController::_instance.Get();
-        heli = level ? level->helicopterCom.Get() : nullptr;
-        return heli != nullptr;
-    }
     void ExpectNoErrors(std::size_t last) {
         for (auto& l : sky::Log::Last(last))
             if (l.level == sky::LogLevel::Error) ADD_FAILURE() << l.text;
@@ -68,15 +60,9 @@ TEST_F(Ex6, EveryHelicopterParksOnTheHelipadWithTheCloudsInPlace) {
         std::string name = std::string("helicopter-") + v.name;
         SCOPED_TRACE(name);
         sky::Log::Reset();
-        ASSERT_TRUE(LoadEx6(name));
+        ASSERT_TRUE(LoadIsland("ex6", name));
         Seconds(1);
-        auto* pad = engine.FindWithTag("startPlatform");
-        sky::Vec2 lo, hi, heliLo, heliHi;
-        ASSERT_TRUE(pad->GetComponent<sky::Collider2D>()->Bounds(lo, hi));
-        ASSERT_TRUE(heli->Go().GetComponent<sky::Collider2D>()->Bounds(heliLo, heliHi));
-        EXPECT_NEAR(HeliPos().y, 1.9f + v.startHeightOffset, 0.01f);
-        EXPECT_NEAR(heliLo.y, hi.y, 0.02f) << "resting on the pad";
-        EXPECT_EQ(heli->state, helicopterState::stop);
+        ASSERT_NO_FATAL_FAILURE(ExpectParkedOnThePad(v.startHeightOffset));
         // Not a warning either: a rain cloud without its sound or a face without its face would say so.
         for (auto& l : sky::Log::Last(50))
             if (l.level != sky::LogLevel::Info) ADD_FAILURE() << l.text;
@@ -161,7 +147,7 @@ protected:
 
 TEST_P(Ex6Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
     const std::string name = std::string("helicopter-") + GetParam();
-    ASSERT_TRUE(LoadEx6(name));
+    ASSERT_TRUE(LoadIsland("ex6", name));
     TakeOff();
     const auto& helpers = level->helpers;
     const auto rescued = [&] { return level->helperCount; };
@@ -208,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(AllHelicopters, Ex6Whole,
 // climbs level with it has its cannon switched on while the cloud is on screen, and a tap on the
 // cloud fires a real shell that cheers it up: its rain and its collider stop for good.
 TEST_F(Ex6, ASadCloudOnTheWayIsCheeredByATapOfTheCannon) {
-    ASSERT_TRUE(LoadEx6("helicopter-ladder1"));
+    ASSERT_TRUE(LoadIsland("ex6", "helicopter-ladder1"));
     TakeOff();
     auto clouds = engine.FindObjectsOfType<sadCloudShoot>();
     ASSERT_FALSE(clouds.empty());
@@ -249,7 +235,7 @@ TEST_F(Ex6, ASadCloudOnTheWayIsCheeredByATapOfTheCannon) {
 // (besides the puffs in the air at that moment), every star comes back, and nothing is logged as
 // an error.
 TEST_F(Ex6, TenMinutesOfCloudsLeaveNothingBehind) {
-    ASSERT_TRUE(LoadEx6("helicopter-ladder1"));
+    ASSERT_TRUE(LoadIsland("ex6", "helicopter-ladder1"));
     TakeOff();
     std::size_t lowObj = SIZE_MAX, highObj = 0, lowBody = SIZE_MAX, highBody = 0;
     int ufoReactions = 0, faceVisits = 0;
