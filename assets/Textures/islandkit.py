@@ -108,3 +108,72 @@ def blob(svg, pts, base, shadow, y_shadow):
     if len(sh) >= 3:
         svg.poly(sh, shadow, stroke=None)
     svg.poly(pts, "none")
+
+
+# ---- the pieces every island's level scene has ----------------------------------------------------
+
+def vec(*v):
+    return [round(float(a), 4) for a in v]
+
+
+def camera_rig(born, sky, background, sky_extras=()):
+    """The main camera over the helicopter's start, with the sky behind it (and what else keeps its
+    place in the sky whatever the camera does), and the late camera."""
+    camera = {"type": "Camera", "fieldOfView": 60, "farClipPlane": 200, "backgroundColor": background}
+    zuv = {"type": "MainCameraZuv", "isLate": False, "isOffset": False, "isReset": True, "shakeSwitch": False}
+    return {"name": "CameraRig", "children": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": vec(born[0], born[1], -10),
+         "components": [camera, zuv, {"type": "AudioListener"}],
+         # Three panes side by side: one wide picture would be rasterised past the renderer's
+         # largest raster on a big window.
+         "children": [{"name": "Sky%d" % k, "position": [x, 0, 10],
+                       "components": [{"type": "SpriteRenderer", "sprite": sky, "sortingOrder": -100,
+                                       "size": [26.8, 13]}]} for k, x in enumerate((-26.66, 0, 26.66))]
+                    + list(sky_extras)},
+        {"name": "Late Camera", "tag": "LateCamera", "position": vec(born[0], born[1], -10),
+         "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 200, "depth": 1, "clearFlags": "Depth",
+                         "cullingMask": 1024}, dict(zuv)]}]}
+
+
+def arrow_canvas(dino):
+    """The canvas with the tip arrow (showing the island's own dinosaur head) and the home button."""
+    shared = "Textures/helicopters/shared/"
+    return {"name": "Canvas", "components": [{"type": "UIRoot"}], "children": [
+        {"name": "ArrowTip", "tag": "arrowTip", "position": [0, 0, 0],
+         "components": [{"type": "UISprite", "picture": shared + "arrow_outer.svg", "size": [170, 170], "color": [1, 1, 1, 0]}],
+         "children": [{"name": "Inner", "components": [{"type": "UISprite", "picture": shared + "arrow_inner.svg", "size": [100, 100],
+                                                         "depth": 1, "color": [1, 1, 1, 0]}],
+                       "children": [{"name": "Dino", "components": [{"type": "UISprite",
+                                                                      "picture": "Textures/dinosaurs/%s/arrow_head.svg" % dino,
+                                                                      "size": [96, 84], "depth": 2, "color": [1, 1, 1, 0]}]}]}]},
+        {"name": "Home", "template": "menu/Home"}]}
+
+
+def end_zone(end_x, ground_y):
+    """The end zone past the end pad: its trigger, the finish bunting and three firework batteries."""
+    fw = "Textures/ending/"
+
+    def battery(name, at, bursts):
+        return {"name": name, "position": vec(*at, 0),
+                "components": [{"type": "SpriteRenderer", "sprite": fw + "firework_box.svg", "size": [1.0, 0.83], "sortingOrder": -44}],
+                "children": [{"name": "Burst%d" % (k + 1), "active": False, "position": vec(bx, by, 0),
+                              "components": [{"type": "SpriteRenderer", "sprite": fw + "burst_%s.svg" % colour, "size": [3, 3],
+                                              "sortingOrder": 31},
+                                             {"type": "Animator", "controller": "Animations/ending/burst_controller"}]}
+                             for k, (bx, by, colour) in enumerate(bursts)]}
+    dy = ground_y - 7.0  # the zone's centre is 7 units up; its children stand on the ground
+    return {"name": "EndZone", "position": vec(end_x + 2.5, 7.0, 0),
+            "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [11, 24]},
+                           {"type": "endScript",
+                            "firework": [{"ref": "EndZone/FireworkLeft"}, {"ref": "EndZone/FireworkRight"},
+                                         {"ref": "EndZone/FireworkFar"}],
+                            "changeFirework": [{"ref": "EndZone/FireworkLeft"}, {"ref": "EndZone/FireworkRight"},
+                                               {"ref": "EndZone/FireworkFar"}],
+                            "seeRend": {"ref": "EndZone/FinishBunting"}}],
+            "children": [
+                {"name": "FinishBunting", "position": vec(-2.5, dy + 2.65, 0),
+                 "components": [{"type": "SpriteRenderer", "sprite": fw + "finish_bunting.svg", "size": [6, 4.2],
+                                 "sortingOrder": -46}]},
+                battery("FireworkLeft", (-4.2, dy + 0.36), [(-1.5, 5.2, "yellow"), (0.8, 6.6, "pink"), (-3.0, 7.4, "blue")]),
+                battery("FireworkRight", (-0.8, dy + 0.36), [(1.4, 5.6, "pink"), (-0.9, 7.0, "blue"), (2.8, 7.6, "yellow")]),
+                battery("FireworkFar", (-6.3, dy + 0.0), [(-1.0, 6.2, "blue"), (1.6, 7.9, "yellow")])]}

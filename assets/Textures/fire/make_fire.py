@@ -591,8 +591,7 @@ END_X = 190.0
 SKINS = ["1", "2", "3", "4", "5"]
 
 
-def vec(*v):
-    return [round(float(a), 4) for a in v]
+vec = islandkit.vec
 
 
 def level_frame(objs, born, end_x, helpers, controller):
@@ -601,27 +600,9 @@ def level_frame(objs, born, end_x, helpers, controller):
                  "components": [{"type": "SpriteRenderer", "sprite": TEX + "island/platform.svg", "sortingOrder": -45},
                                 {"type": "BoxCollider2D", "size": [4.0, 0.8]}]})
     objs.append({"name": "born", "tag": "born", "position": vec(*born, 0)})
-    camera = {"type": "Camera", "fieldOfView": 60, "farClipPlane": 200, "backgroundColor": [1.0, 0.8, 0.62, 1]}
-    zuv = {"type": "MainCameraZuv", "isLate": False, "isOffset": False, "isReset": True, "shakeSwitch": False}
-    objs.append({"name": "CameraRig", "children": [
-        {"name": "Main Camera", "tag": "MainCamera", "position": vec(born[0], born[1], -10),
-         "components": [camera, zuv, {"type": "AudioListener"}],
-         "children": [{"name": "Sky%d" % k, "position": [x, 0, 10],
-                       "components": [{"type": "SpriteRenderer", "sprite": TEX + "island/sky.svg", "sortingOrder": -100,
-                                       "size": [26.8, 13]}]} for k, x in enumerate((-26.66, 0, 26.66))]},
-        {"name": "Late Camera", "tag": "LateCamera", "position": vec(born[0], born[1], -10),
-         "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 200, "depth": 1, "clearFlags": "Depth",
-                         "cullingMask": 1024}, dict(zuv)]}]})
+    objs.append(islandkit.camera_rig(born, TEX + "island/sky.svg", [1.0, 0.8, 0.62, 1]))
     objs.append({"name": "FingerGesture", "components": [{"type": "GestureRecognizer"}, {"type": "FingerHelper"}]})
-    shared = "Textures/helicopters/shared/"
-    objs.append({"name": "Canvas", "components": [{"type": "UIRoot"}], "children": [
-        {"name": "ArrowTip", "tag": "arrowTip", "position": [0, 0, 0],
-         "components": [{"type": "UISprite", "picture": shared + "arrow_outer.svg", "size": [170, 170], "color": [1, 1, 1, 0]}],
-         "children": [{"name": "Inner", "components": [{"type": "UISprite", "picture": shared + "arrow_inner.svg", "size": [100, 100],
-                                                         "depth": 1, "color": [1, 1, 1, 0]}],
-                       "children": [{"name": "Dino", "components": [{"type": "UISprite", "picture": "Textures/dinosaurs/jianlong/arrow_head.svg",
-                                                                      "size": [96, 84], "depth": 2, "color": [1, 1, 1, 0]}]}]}]},
-        {"name": "Home", "template": "menu/Home"}]})
+    objs.append(islandkit.arrow_canvas("jianlong"))
     objs.append({"name": "BackKey", "template": "dialogs/QuitApp-EXP"})
     objs.append({"name": "GuideButton", "template": "dialogs/GuideButton", "layer": 9,
                  "position": vec(born[0] + 3.6, GROUND_Y + 0.9, 0)})
@@ -632,33 +613,7 @@ def level_frame(objs, born, end_x, helpers, controller):
                      "children": [{"name": "Flag", "position": vec(2.4, -1.35, 0),
                                    "components": [{"type": "SpriteRenderer", "sprite": TEX + "island/end_flag.svg",
                                                    "sortingOrder": -44, "pivot": [0.06, 0.017]}]}]})
-        ez = end_x + 2.5
-        fw = "Textures/ending/"
-
-        def battery(name, at, bursts):
-            return {"name": name, "position": vec(*at, 0),
-                    "components": [{"type": "SpriteRenderer", "sprite": fw + "firework_box.svg", "size": [1.0, 0.83], "sortingOrder": -44}],
-                    "children": [{"name": "Burst%d" % (k + 1), "active": False, "position": vec(bx, by, 0),
-                                  "components": [{"type": "SpriteRenderer", "sprite": fw + "burst_%s.svg" % colour, "size": [3, 3],
-                                                  "sortingOrder": 31},
-                                                 {"type": "Animator", "controller": "Animations/ending/burst_controller"}]}
-                                 for k, (bx, by, colour) in enumerate(bursts)]}
-        dy = GROUND_Y - 7.0
-        objs.append({"name": "EndZone", "position": vec(ez, 7.0, 0),
-                     "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [11, 24]},
-                                    {"type": "endScript",
-                                     "firework": [{"ref": "EndZone/FireworkLeft"}, {"ref": "EndZone/FireworkRight"},
-                                                  {"ref": "EndZone/FireworkFar"}],
-                                     "changeFirework": [{"ref": "EndZone/FireworkLeft"}, {"ref": "EndZone/FireworkRight"},
-                                                        {"ref": "EndZone/FireworkFar"}],
-                                     "seeRend": {"ref": "EndZone/FinishBunting"}}],
-                     "children": [
-                         {"name": "FinishBunting", "position": vec(-2.5, dy + 2.65, 0),
-                          "components": [{"type": "SpriteRenderer", "sprite": fw + "finish_bunting.svg", "size": [6, 4.2],
-                                          "sortingOrder": -46}]},
-                         battery("FireworkLeft", (-4.2, dy + 0.36), [(-1.5, 5.2, "yellow"), (0.8, 6.6, "pink"), (-3.0, 7.4, "blue")]),
-                         battery("FireworkRight", (-0.8, dy + 0.36), [(1.4, 5.6, "pink"), (-0.9, 7.0, "blue"), (2.8, 7.6, "yellow")]),
-                         battery("FireworkFar", (-6.3, dy + 0.0), [(-1.0, 6.2, "blue"), (1.6, 7.9, "yellow")])]})
+        objs.append(islandkit.end_zone(end_x, GROUND_Y))
     gc = {"type": "GameController", "BGM": "fire_music", "helpers": helpers,
           "savePostionInScene": [[0, 0.12, 0], [-0.62, -1.3, 0], [-0.62, -1.3, 0], [-0.62, -1.3, 0]],
           "bornPositionInScene": [[0, 0, 0]] * 12}

@@ -341,8 +341,7 @@ FLOWERS = [-28.0, -16.0, -8.5, 6.5, 16.5, 24.5, 44.0, 59.5, 102.0, 117.0, 125.5,
 BOULDERS = [-3.0, 64.5, 89.5, 139.0, 195.5]
 
 
-def vec(*v):
-    return [round(float(a), 4) for a in v]
+vec = islandkit.vec
 
 
 def sprite(name, at, picture, order, pivot=(0.5, 0.0), scale=1.0):
@@ -494,30 +493,9 @@ def level_frame(objs, helpers):
                  "components": [{"type": "SpriteRenderer", "sprite": TEX + "platform.svg", "sortingOrder": -45},
                                 {"type": "BoxCollider2D", "size": [4.0, 0.8]}]})
     objs.append({"name": "born", "tag": "born", "position": vec(*born, 0)})
-    camera = {"type": "Camera", "fieldOfView": 60, "farClipPlane": 200, "backgroundColor": [0.85, 0.94, 1.0, 1]}
-    zuv = {"type": "MainCameraZuv", "isLate": False, "isOffset": False, "isReset": True, "shakeSwitch": False}
-    objs.append({"name": "CameraRig", "children": [
-        {"name": "Main Camera", "tag": "MainCamera", "position": vec(born[0], born[1], -10),
-         "components": [camera, zuv, {"type": "AudioListener"}],
-         # Three panes side by side: one wide picture would be rasterised past the renderer's
-         # largest raster on a big window.
-         "children": [{"name": "Sky%d" % k, "position": [x, 0, 10],
-                       "components": [{"type": "SpriteRenderer", "sprite": TEX + "sky.svg", "sortingOrder": -100,
-                                       "size": [26.8, 13]}]} for k, x in enumerate((-26.66, 0, 26.66))]},
-        {"name": "Late Camera", "tag": "LateCamera", "position": vec(born[0], born[1], -10),
-         "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 200, "depth": 1, "clearFlags": "Depth",
-                         "cullingMask": 1024}, dict(zuv)]}]})
+    objs.append(islandkit.camera_rig(born, TEX + "sky.svg", [0.85, 0.94, 1.0, 1]))
     objs.append({"name": "FingerGesture", "components": [{"type": "GestureRecognizer"}, {"type": "FingerHelper"}]})
-    shared = "Textures/helicopters/shared/"
-    objs.append({"name": "Canvas", "components": [{"type": "UIRoot"}], "children": [
-        {"name": "ArrowTip", "tag": "arrowTip", "position": [0, 0, 0],
-         "components": [{"type": "UISprite", "picture": shared + "arrow_outer.svg", "size": [170, 170], "color": [1, 1, 1, 0]}],
-         "children": [{"name": "Inner", "components": [{"type": "UISprite", "picture": shared + "arrow_inner.svg", "size": [100, 100],
-                                                         "depth": 1, "color": [1, 1, 1, 0]}],
-                       "children": [{"name": "Dino", "components": [{"type": "UISprite",
-                                                                      "picture": "Textures/dinosaurs/%s/arrow_head.svg" % DINO,
-                                                                      "size": [96, 84], "depth": 2, "color": [1, 1, 1, 0]}]}]}]},
-        {"name": "Home", "template": "menu/Home"}]})
+    objs.append(islandkit.arrow_canvas(DINO))
     # In a level the back key asks first (the confirm dialog), as on the other islands.
     objs.append({"name": "BackKey", "template": "dialogs/QuitApp-EXP"})
     # On the rope layer the helicopter passes through the button and a tap still finds it.
@@ -530,33 +508,7 @@ def level_frame(objs, helpers):
                  "children": [{"name": "Flag", "position": vec(2.4, -1.35, 0),
                                "components": [{"type": "SpriteRenderer", "sprite": TEX + "end_flag.svg",
                                                "sortingOrder": -44, "pivot": [0.06, 0.017]}]}]})
-    ez = END_X + 2.5
-    fw = "Textures/ending/"
-
-    def battery(name, at, bursts):
-        return {"name": name, "position": vec(*at, 0),
-                "components": [{"type": "SpriteRenderer", "sprite": fw + "firework_box.svg", "size": [1.0, 0.83], "sortingOrder": -44}],
-                "children": [{"name": "Burst%d" % (k + 1), "active": False, "position": vec(bx, by, 0),
-                              "components": [{"type": "SpriteRenderer", "sprite": fw + "burst_%s.svg" % colour, "size": [3, 3],
-                                              "sortingOrder": 31},
-                                             {"type": "Animator", "controller": "Animations/ending/burst_controller"}]}
-                             for k, (bx, by, colour) in enumerate(bursts)]}
-    dy = g_end - 7.0  # the zone's centre is 7 units up; its children stand on the ground
-    objs.append({"name": "EndZone", "position": vec(ez, 7.0, 0),
-                 "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [11, 24]},
-                                {"type": "endScript",
-                                 "firework": [{"ref": "EndZone/FireworkLeft"}, {"ref": "EndZone/FireworkRight"},
-                                              {"ref": "EndZone/FireworkFar"}],
-                                 "changeFirework": [{"ref": "EndZone/FireworkLeft"}, {"ref": "EndZone/FireworkRight"},
-                                                    {"ref": "EndZone/FireworkFar"}],
-                                 "seeRend": {"ref": "EndZone/FinishBunting"}}],
-                 "children": [
-                     {"name": "FinishBunting", "position": vec(-2.5, dy + 2.65, 0),
-                      "components": [{"type": "SpriteRenderer", "sprite": fw + "finish_bunting.svg", "size": [6, 4.2],
-                                      "sortingOrder": -46}]},
-                     battery("FireworkLeft", (-4.2, dy + 0.36), [(-1.5, 5.2, "yellow"), (0.8, 6.6, "pink"), (-3.0, 7.4, "blue")]),
-                     battery("FireworkRight", (-0.8, dy + 0.36), [(1.4, 5.6, "pink"), (-0.9, 7.0, "blue"), (2.8, 7.6, "yellow")]),
-                     battery("FireworkFar", (-6.3, dy + 0.0), [(-1.0, 6.2, "blue"), (1.6, 7.9, "yellow")])]})
+    objs.append(islandkit.end_zone(END_X, g_end))
     end_targets = [[END_X, 3.2, 0], [END_X, 3.2, 0], [END_X, 3.44, 0], [END_X, 3.2, 0], [END_X, 2.99, 0], [END_X, 4.24, 0],
                    [END_X, 2.96, 0], [END_X, 2.56, 0], [END_X, 3.1, 0], [END_X, 3.16, 0], [END_X, 2.86, 0], [END_X, 3.2, 0]]
     objs.append({"name": "GameController", "components": [{
