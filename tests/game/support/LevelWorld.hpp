@@ -21,6 +21,7 @@
 #include "game/core/App.hpp"
 #include "game/core/MgrData.hpp"
 #include "game/player/GameController.hpp"
+#include "game/player/IDragonHelper.hpp"
 #include "game/player/helicopterMove.hpp"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,46 @@ protected:
         return waited;
     }
     /// Runs frames until `done` holds or `seconds` have passed; whether it held.
+    /// The whole of a level's rescue as a child flies it: to each dinosaur the level points at in
+    /// turn, the finger let go over it, until it is on board and the helicopter flies again. Run it
+    /// in ASSERT_NO_FATAL_FAILURE. `onLetGo`, if given, sees each dinosaur as the finger lets go and
+    /// returns what to check once that dinosaur is on board.
+    void RescueEveryDinosaur(const std::function<std::function<void()>(sky::GameObject*)>& onLetGo = {}) {
+        const auto rescued = [&] { return level->helperCount; };
+        for (std::size_t n = 0; n < level->helpers.size(); ++n) {
+            sky::GameObject* dino = level->getShortTarget();
+            ASSERT_NE(dino, nullptr) << n << " rescued, yet none is waiting";
+            SCOPED_TRACE(dino->Name());
+            auto* rescue = IDragonHelper::Of(dino);
+            ASSERT_NE(rescue, nullptr);
+            const int before = rescued();
+            const double waited = SteerToDinosaur([&] { return dino->GetTransform().Position(); },
+                                                  [&] { return rescue->getCurrentFSMName() == "idle"; }, 90);
+            ASSERT_NE(rescue->getCurrentFSMName(), "idle")
+                << "never reached after " << waited << " s; at " << HeliPos().x << ", " << HeliPos().y << ", state "
+                << static_cast<int>(heli->state) << ", aiming " << !heli->canOperation << ", target "
+                << heli->targetPosition.x << ", " << heli->targetPosition.y;
+            Release();
+            const std::function<void()> onBoard = onLetGo ? onLetGo(dino) : nullptr;
+            ASSERT_TRUE(RunUntil([&] { return rescued() > before; }, 30)) << "stuck in \"" << rescue->getCurrentFSMName() << "\"";
+            EXPECT_FALSE(dino->ActiveInHierarchy());
+            if (onBoard) onBoard();
+            ASSERT_TRUE(RunUntil([&] { return heli->state == helicopterState::fly; }, 5));
+        }
+    }
+
+    /// On to the end pad, high, the finger held ahead of the helicopter up to `lastX`, until the end
+    /// zone takes the helicopter over (within a minute).
+    bool FlyIntoTheEndZone(float lastX) {
+        Press(sky::Vec3(HeliPos().x + 6, 7, 0));
+        const bool taken = RunUntil([&] {
+            Drag(sky::Vec3(std::min(HeliPos().x + 6, lastX), 7, 0));
+            return heli->state != helicopterState::fly && heli->state != helicopterState::control;
+        }, 60);
+        Release();
+        return taken;
+    }
+
     bool RunUntil(const std::function<bool()>& done, double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) {
             if (done()) return true;

@@ -257,45 +257,20 @@ TEST_P(Ex5Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
     const std::string name = std::string("helicopter-") + GetParam();
     ASSERT_TRUE(LoadIsland("ex5", name));
     TakeOff();
-    const auto& helpers = level->helpers;
-    const auto rescued = [&] { return level->helperCount; };
     int wired = 0;
-    for (std::size_t n = 0; n < helpers.size(); ++n) {
-        sky::GameObject* dino = level->getShortTarget();
-        ASSERT_NE(dino, nullptr) << n << " rescued, yet none is waiting";
-        SCOPED_TRACE(dino->Name());
-        auto* rescue = IDragonHelper::Of(dino);
-        ASSERT_NE(rescue, nullptr);
-        const int before = rescued();
-        const double waited = SteerToDinosaur([&] { return dino->GetTransform().Position(); },
-                                              [&] { return rescue->getCurrentFSMName() == "idle"; }, 90);
-        ASSERT_NE(rescue->getCurrentFSMName(), "idle")
-            << "never reached after " << waited << " s; at " << HeliPos().x << ", " << HeliPos().y << ", state "
-            << static_cast<int>(heli->state) << ", aiming " << !heli->canOperation << ", target " << heli->targetPosition.x
-            << ", " << heli->targetPosition.y;
-        Release();
+    ASSERT_NO_FATAL_FAILURE(RescueEveryDinosaur([&](sky::GameObject* dino) -> std::function<void()> {
         Watch w = Before(Dino(dino));
-        const bool isWired = w.house || w.board || !w.plants.empty() || w.bear;
-        ASSERT_TRUE(RunUntil([&] { return rescued() > before; }, 30)) << "stuck in \"" << rescue->getCurrentFSMName() << "\"";
-        EXPECT_FALSE(dino->ActiveInHierarchy());
-        if (isWired) {
+        if (!(w.house || w.board || !w.plants.empty() || w.bear)) return nullptr;
+        return [this, &wired, w] {
             After(w);
             ++wired;
-        }
-        ASSERT_TRUE(RunUntil([&] { return heli->state == helicopterState::fly; }, 5));
-    }
-    EXPECT_EQ(rescued(), 10);
+        };
+    }));
+    EXPECT_EQ(level->helperCount, 10);
     EXPECT_EQ(wired, 7) << "two houses, a billboard, two plants, two bears";
     std::cerr << name << ": all rescued after " << Now() << " s of game time\n";
     EXPECT_EQ(level->getShortTarget(), nullptr);
-    // On to the end pad, high; the zone takes the helicopter over.
-    Press(Vec3(HeliPos().x + 6, 7, 0));
-    bool taken = RunUntil([&] {
-        Drag(Vec3(std::min(HeliPos().x + 6, 208.0f), 7, 0));
-        return heli->state != helicopterState::fly && heli->state != helicopterState::control;
-    }, 60);
-    Release();
-    EXPECT_TRUE(taken) << "the end zone never took over; at x " << HeliPos().x;
+    EXPECT_TRUE(FlyIntoTheEndZone(208.0f)) << "the end zone never took over; at x " << HeliPos().x;
     EXPECT_GT(HeliPos().x, 195.0f);
     EXPECT_TRUE(popped) << "no monster popped out";
     EXPECT_TRUE(blown) << "never through the sand wind";

@@ -149,34 +149,10 @@ TEST_P(Ex6Whole, EveryDinosaurIsRescuedAndTheEndZoneTakesOver) {
     const std::string name = std::string("helicopter-") + GetParam();
     ASSERT_TRUE(LoadIsland("ex6", name));
     TakeOff();
-    const auto& helpers = level->helpers;
-    const auto rescued = [&] { return level->helperCount; };
-    for (std::size_t n = 0; n < helpers.size(); ++n) {
-        sky::GameObject* dino = level->getShortTarget();
-        ASSERT_NE(dino, nullptr) << n << " rescued, yet none is waiting";
-        SCOPED_TRACE(dino->Name());
-        auto* rescue = IDragonHelper::Of(dino);
-        ASSERT_NE(rescue, nullptr);
-        const int before = rescued();
-        const double waited = SteerToDinosaur([&] { return dino->GetTransform().Position(); },
-                                              [&] { return rescue->getCurrentFSMName() == "idle"; }, 90);
-        ASSERT_NE(rescue->getCurrentFSMName(), "idle") << "never reached after " << waited << " s; at " << HeliPos().x << ", "
-                                                       << HeliPos().y;
-        Release();
-        ASSERT_TRUE(RunUntil([&] { return rescued() > before; }, 30)) << "stuck in \"" << rescue->getCurrentFSMName() << "\"";
-        EXPECT_FALSE(dino->ActiveInHierarchy());
-        ASSERT_TRUE(RunUntil([&] { return heli->state == helicopterState::fly; }, 5));
-    }
-    EXPECT_EQ(rescued(), 10);
+    ASSERT_NO_FATAL_FAILURE(RescueEveryDinosaur());
+    EXPECT_EQ(level->helperCount, 10);
     EXPECT_EQ(level->getShortTarget(), nullptr);
-    // On to the end pad, high; the zone takes the helicopter over.
-    Press(Vec3(HeliPos().x + 6, 7, 0));
-    bool taken = RunUntil([&] {
-        Drag(Vec3(std::min(HeliPos().x + 6, 192.0f), 7, 0));
-        return heli->state != helicopterState::fly && heli->state != helicopterState::control;
-    }, 60);
-    Release();
-    EXPECT_TRUE(taken) << "the end zone never took over; at x " << HeliPos().x;
+    EXPECT_TRUE(FlyIntoTheEndZone(192.0f)) << "the end zone never took over; at x " << HeliPos().x;
     EXPECT_GT(HeliPos().x, 180.0f);
     EXPECT_TRUE(ufo) << "no UFO was met";
     EXPECT_TRUE(face) << "no face cloud was flown under";
